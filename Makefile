@@ -1,0 +1,33 @@
+# The two set-up commands: `make run` and `make test`.
+BUILD ?= build
+SANITIZED ?= build-asan
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build run test test-plain test-sanitized format clean
+
+deps:
+	@tools/setup-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@cd $(BUILD)/books/sample && ../../folian
+
+test: test-plain test-sanitized
+
+test-plain: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitized: deps
+	@cmake -S . -B $(SANITIZED) -G Ninja -DFOLIAN_SANITIZE=ON -DFOLIAN_BENCH=OFF -DFOLIAN_WINDOW=OFF >/dev/null
+	@cmake --build $(SANITIZED) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(SANITIZED)

@@ -1,0 +1,47 @@
+// The forward-only bit reader over the loaded token stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "book/vocabulary.h"
+#include "limits.h"
+
+namespace folian {
+
+// One code of the token stream: class 0 ... 6 and its value (for class 6 the
+// once-only counter before it was raised).
+struct WordToken {
+  std::uint8_t wordClass = 0;
+  std::uint16_t value = 0;
+};
+
+class TokenReader {
+ public:
+  // The stream: `wordCount` little-endian 32-bit words already converted to
+  // host order, owned by the caller (the raw data area).
+  void attach(const std::uint32_t* words, std::uint32_t wordCount);
+  void prime(int bits);  // loads word nextWord, leaves its `bits` low bits unread
+  WordToken read_token();
+  void seek_section(const SectionSeekRecord& record);
+  // Reads forward to the first token of class `wordClass`, adding one to
+  // `tokenCount` per token; other classes' values are skipped undecoded.
+  WordToken scan_to_class(int wordClass, std::uint32_t& tokenCount);
+
+  // Set once a read went past the last word of the stream (those words read as
+  // 0); a valid book never does.
+  bool overran() const { return overran_; }
+
+  std::uint32_t nextWord = 0;
+  std::uint32_t bitBuffer = 0;
+  int unreadBits = 0;
+  std::uint16_t onceOnlyCounter = 0;
+
+ private:
+  std::uint32_t load_word();
+  const std::uint32_t* words_ = nullptr;
+  std::uint32_t wordCount_ = 0;
+  bool overran_ = false;
+};
+
+}  // namespace folian

@@ -1,0 +1,71 @@
+// The limits of a book and of the reader's fixed memory areas, in one place.
+// Every table and buffer of the reader's core is sized from here; the compiler
+// refuses a book that would not fit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace folian {
+
+// Fixed memory areas.
+inline constexpr std::size_t PictureImageBytes = 31'728;
+inline constexpr std::size_t WordOffsetTableBytes = 32'304;
+inline constexpr std::size_t SpellingStoreBytes = 59'104;
+inline constexpr std::size_t BookmarkStoreBytes = 8'512;
+inline constexpr std::size_t SaveAreaBytes = 3'840;
+inline constexpr std::size_t FontBytes = 4'096;
+inline constexpr std::size_t RawDataBytes = 144'930;
+
+// The vocabulary.
+inline constexpr std::size_t VocabularyEntriesMax = WordOffsetTableBytes / 4;  // 8,076
+inline constexpr std::size_t WordClassCount = 7;
+inline constexpr std::size_t LengthStreamBytesMax = 65'535;
+inline constexpr std::size_t DictionaryStreamBytesMax = 62'464;
+inline constexpr std::size_t SpellingStreamBytesMax = SpellingStoreBytes;
+inline constexpr std::size_t SpellingTextBytesMax = 62'464;  // before the initial-letter marks
+inline constexpr std::size_t FragmentCount = 256;
+inline constexpr std::size_t FragmentBytesMax = 11;
+inline constexpr std::size_t SymbolAlphabetSize = 159;
+
+// Sections and chapters.
+inline constexpr std::size_t SectionCount = 27;  // section 0 is the help text
+inline constexpr std::size_t ChapterCount = 16;
+inline constexpr std::size_t SectionSeekRecordBytes = 7;
+inline constexpr std::size_t ChapterTitleCharsMax = 40;
+
+// The token stream: a flat array of 32-bit words inside the raw data area.
+inline constexpr std::size_t TokenStreamWordsMax = RawDataBytes / 4;  // 36,232
+inline constexpr std::size_t TokenLoadPieceBytes = 16'000;
+
+// The font patch.
+inline constexpr std::size_t GlyphBytes = 16;
+inline constexpr std::size_t GlyphSlotCount = 81;
+inline constexpr std::size_t FontPatchBytesMax = GlyphSlotCount * GlyphBytes;  // 1,296
+
+// The screen.
+inline constexpr int ScreenColumns = 80;
+inline constexpr int ScreenRows = 25;
+inline constexpr int RowBytes = ScreenColumns * 2;
+inline constexpr int ReadingAreaRows = 179;
+inline constexpr std::size_t ReadingAreaBytes = ReadingAreaRows * RowBytes;  // 28,640
+inline constexpr std::size_t HelpPageOffset = 7 * 4'096;                      // 28,672
+inline constexpr std::size_t TextMemoryBytes = 32'768;
+inline constexpr int LineBufferCells = 120;
+inline constexpr int MarginMax = 19;
+
+// Book constants shown on the title screen.
+inline constexpr std::size_t TitleLineChars = 37;
+inline constexpr std::size_t AuthorLineChars = 18;
+inline constexpr std::size_t YearsLineChars = 10;
+inline constexpr std::size_t VersionTextChars = 10;
+inline constexpr std::size_t BookmarkDescriptionMax = 77;
+
+static_assert(VocabularyEntriesMax == 8'076);
+static_assert(ReadingAreaBytes <= HelpPageOffset, "the help page lies past the reading area");
+static_assert(HelpPageOffset + ScreenRows * RowBytes <= TextMemoryBytes);
+static_assert(TokenStreamWordsMax * 4 <= RawDataBytes);
+static_assert(4 * 80 * 480 / 8 / 4 <= 38'400, "one graphics plane of 640 x 480");
+static_assert(23 * ScreenColumns * 2 <= SaveAreaBytes, "the largest dialog rectangle fits the save area");
+
+}  // namespace folian
