@@ -152,7 +152,7 @@ class Pc {
   void wait_vertical_retrace() { host_.wait_retrace(*this); }
 
   // --- Keyboard BIOS ----------------------------------------------------------
-  bool key_waiting();   // 16h, 11h (idles the host once when nothing is queued)
+  bool key_waiting();   // 16h, 11h: never waits (closing: always a key)
   KeyPress read_key();  // 16h, 10h: waits (through the host) for a keystroke
 
   // --- Mouse driver -----------------------------------------------------------
@@ -192,7 +192,7 @@ class Pc {
 
   // --- Host side --------------------------------------------------------------
   Host& host() { return host_; }
-  void push_key(KeyPress key);  // false (dropped) when the queue is full
+  bool push_key(KeyPress key);  // false (dropped) when the queue is full
   void mouse_event(std::uint16_t events, std::uint16_t buttons);
   // The host is going away (script ran out, window closed): from now on every
   // keyboard read gives Escape, so dialogs cancel and the reader leaves.
