@@ -32,6 +32,8 @@ struct MessageResult {
 
 class Screen {
  public:
+  // Starts with the reading area as the current page and the help page as
+  // the other page.
   explicit Screen(Pc& pc);
 
   // The two page references: the current page (all drawing goes there) and
@@ -39,11 +41,13 @@ class Screen {
   void set_pages(ScreenCell* current, ScreenCell* other);
   void swap_pages();
   ScreenCell* current_page() { return current_; }
+  ScreenCell* other_page() { return other_; }
 
   static int row_offset(int row) { return row * RowBytes; }
   // Copies `count` cells to (row, column), then BLANK_CELL up to `width` cells.
   void write_row(int row, int column, const ScreenCell* source, int count, int width);
   void fill_cells(std::size_t byteOffset, int count, ScreenCell value);
+  // Both clears act on the reading area itself, whichever page is current.
   void clear_reading_area(ScreenCell value);  // 179 rows
   void clear_below_screen();                  // rows 25-178, BLANK_CELL
 
@@ -61,6 +65,9 @@ class Screen {
 
   void paint_bar(int row, int column, int count, std::uint8_t attr);
   void paint_hotkey_bar(int row, int column, int count, std::uint8_t hotkeyAttr, std::uint8_t restAttr);
+  // The cell writers below take a cell of the current page or of the row
+  // buffer. They do not mark the display changed: every wait for a key or a
+  // tick does (Input), and a host compares frames anyway.
   static void put_text(ScreenCell* first, const char* text, int length);
   static void put_text_attr(ScreenCell* first, const char* text, int length, std::uint8_t attr);
   void write_text(int row, int column, const char* text, int length, std::uint8_t attr);
@@ -73,6 +80,8 @@ class Screen {
   void attach_input(Input* input) { input_ = input; }
 
  private:
+  bool span_in_text_memory(const ScreenCell* first, std::size_t cells) const;
+
   Pc& pc_;
   Input* input_ = nullptr;
   ScreenCell* current_ = nullptr;
