@@ -31,6 +31,10 @@ class TokenReader {
   // Set once a read went past the last word of the stream (those words read as
   // 0); a valid book never does.
   bool overran() const { return overran_; }
+  // Set once a prefix of six or more 1 bits (no class) was met, or a seek
+  // record gave a bit count outside 1 ... 32; such a token reads as class 0
+  // value 0. A valid book never does.
+  bool malformed() const { return malformed_; }
 
   std::uint32_t nextWord = 0;
   std::uint32_t bitBuffer = 0;
@@ -39,9 +43,17 @@ class TokenReader {
 
  private:
   std::uint32_t load_word();
+  void consume(int bits);
+  int read_prefix();
+  std::uint32_t take_bits(int bits);
+  void skip_bits(int bits);
+  WordToken value_token(int wordClass);
+  void note_overrun();
+
   const std::uint32_t* words_ = nullptr;
   std::uint32_t wordCount_ = 0;
   bool overran_ = false;
+  bool malformed_ = false;
 };
 
 }  // namespace folian

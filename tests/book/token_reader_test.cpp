@@ -1,0 +1,252 @@
+#include "book/token_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "book/token_fixture.h"
+#include "book/token_stream.h"
+
+namespace folian {
+namespace {
+
+using testing::BitWriter;
+
+struct Expected {
+  int wordClass;
+  int value;
+};
+
+TokenReader primed_reader(const BitWriter& writer) {
+  TokenReader reader;
+  reader.attach(writer.words().data(), static_cast<std::uint32_t>(writer.words().size()));
+  reader.prime(32);
+  return reader;
+}
+
+TEST(TokenReader, FirstShortTokenLeavesTwentySevenBitsOfWordZero) {
+  BitWriter w;
+  w.token(0, 0);
+  w.pad_to(64);
+  TokenReader reader = primed_reader(w);
+  const WordToken token = reader.read_token();
+  EXPECT_EQ(token.wordClass, 0);
+  EXPECT_EQ(token.value, 0);
+  EXPECT_EQ(reader.unreadBits, 27);
+  EXPECT_EQ(reader.nextWord, 1u);
+}
+
+TEST(TokenReader, ClassFiveTokenSpanningTwoWordsTakesSixteenBitsOfTheNext) {
+  BitWriter w;
+  w.pad_to(30);
+  w.token(5, 0xABC);  // prefix 111110 starts in the last two bits of word 0
+  w.pad_to(96);
+  TokenReader reader = primed_reader(w);
+  SectionSeekRecord record{3, 2, 0};  // bit 30: byte 3, 2 bits left
+  reader.seek_section(record);
+  EXPECT_EQ(reader.unreadBits, 2);
+  const WordToken token = reader.read_token();
+  EXPECT_EQ(token.wordClass, 5);
+  EXPECT_EQ(token.value, 0xABC);
+  EXPECT_EQ(reader.unreadBits, 16);
+  EXPECT_EQ(reader.nextWord, 2u);
+}
+
+TEST(TokenReader, PrefixEndingAtBitZeroReadsTheValueFromTheNextWord) {
+  BitWriter w;
+  w.pad_to(28);
+  w.token(3, 0xA5);  // prefix 1110 fills bits 28-31, value in word 1
+  w.token(1, 7);
+  TokenReader reader = primed_reader(w);
+  reader.seek_section(SectionSeekRecord{3, 4, 0});
+  const WordToken token = reader.read_token();
+  EXPECT_EQ(token.wordClass, 3);
+  EXPECT_EQ(token.value, 0xA5);
+  EXPECT_EQ(reader.unreadBits, 24);
+  const WordToken next = reader.read_token();
+  EXPECT_EQ(next.wordClass, 1);
+  EXPECT_EQ(next.value, 7);
+}
+
+TEST(TokenReader, ValueEndingExactlyAtAWordEndLoadsTheNextWordWhole) {
+  BitWriter w;
+  w.pad_to(18);
+  w.token(4, 0x1FF);  // bits 18-31
+  w.token(2, 99);
+  TokenReader reader = primed_reader(w);
+  reader.seek_section(SectionSeekRecord{2, 6, 0});  // bit 18
+  EXPECT_EQ(reader.read_token().value, 0x1FF);
+  EXPECT_EQ(reader.unreadBits, 32);
+  EXPECT_EQ(reader.nextWord, 2u);
+  const WordToken next = reader.read_token();
+  EXPECT_EQ(next.wordClass, 2);
+  EXPECT_EQ(next.value, 99);
+}
+
+TEST(TokenReader, EveryClassAndValueLengthRoundTripsAtEveryBitOffset) {
+  const std::vector<Expected> tokens = {{0, 14}, {1, 31}, {2, 127}, {3, 255}, {4, 511}, {5, 4095},
+                                        {0, 0},  {5, 1},  {1, 0},   {2, 64},  {4, 0},   {3, 1}};
+  for (int offset = 0; offset < 32; ++offset) {
+    BitWriter w;
+    w.pad_to(static_cast<std::uint32_t>(offset));
+    for (int round = 0; round < 5; ++round) {
+      for (const Expected& t : tokens) w.token(t.wordClass, static_cast<std::uint32_t>(t.value));
+    }
+    TokenReader reader = primed_reader(w);
+    reader.seek_section(SectionSeekRecord{static_cast<std::uint32_t>(offset / 8),
+                                          static_cast<std::uint8_t>(8 - offset % 8), 0});
+    for (int round = 0; round < 5; ++round) {
+      for (const Expected& t : tokens) {
+        const WordToken got = reader.read_token();
+        ASSERT_EQ(got.wordClass, t.wordClass) << "offset " << offset;
+        ASSERT_EQ(got.value, t.value) << "offset " << offset;
+        ASSERT_GE(reader.unreadBits, 1);
+        ASSERT_LE(reader.unreadBits, 32);
+      }
+    }
+    EXPECT_FALSE(reader.overran());
+    EXPECT_FALSE(reader.malformed());
+  }
+}
+
+TEST(TokenReader, OnceOnlyCodesCountUpAndASeekRestoresTheSectionCounter) {
+  BitWriter w;
+  w.once_only();
+  w.once_only();
+  w.token(0, 3);
+  w.once_only();
+  TokenReader reader = primed_reader(w);
+  reader.onceOnlyCounter = 40;
+  const WordToken first = reader.read_token();
+  const WordToken second = reader.read_token();
+  EXPECT_EQ(first.wordClass, 6);
+  EXPECT_EQ(first.value, 40);
+  EXPECT_EQ(second.wordClass, 6);
+  EXPECT_EQ(second.value, 41);
+  EXPECT_EQ(reader.onceOnlyCounter, 42);
+
+  reader.seek_section(SectionSeekRecord{1, 6, 7});  // bit 10: the class 0 token
+  EXPECT_EQ(reader.read_token().value, 3);
+  const WordToken third = reader.read_token();
+  EXPECT_EQ(third.wordClass, 6);
+  EXPECT_EQ(third.value, 7);
+}
+
+TEST(TokenReader, SeekSectionPrimesTheWordAndBitCountOfItsRecord) {
+  struct Case {
+    std::uint32_t bytePosition;
+    std::uint8_t bitsLeft;
+    std::uint32_t nextWord;
+    int unreadBits;
+  };
+  const Case cases[] = {{4, 8, 2, 32}, {7, 1, 2, 1}, {0, 8, 1, 32}, {5, 3, 2, 19}, {2, 8, 1, 16}};
+  std::vector<std::uint32_t> words = {0x11111111, 0x89ABCDEF, 0x22222222};
+  for (const Case& c : cases) {
+    TokenReader reader;
+    reader.attach(words.data(), 3);
+    reader.seek_section(SectionSeekRecord{c.bytePosition, c.bitsLeft, 5});
+    EXPECT_EQ(reader.nextWord, c.nextWord) << c.bytePosition;
+    EXPECT_EQ(reader.unreadBits, c.unreadBits) << c.bytePosition;
+    EXPECT_EQ(reader.bitBuffer, words[c.nextWord - 1] << (32 - c.unreadBits)) << c.bytePosition;
+    EXPECT_EQ(reader.onceOnlyCounter, 5);
+  }
+}
+
+TEST(TokenReader, ScanToClassCountsEveryTokenAndLeavesTheOnceOnlyCounterBehind) {
+  BitWriter w;
+  w.token(2, 5);
+  w.once_only();
+  w.token(4, 300);
+  w.token(1, 9);
+  w.once_only();
+  TokenReader reader = primed_reader(w);
+  std::uint32_t count = 100;
+  const WordToken found = reader.scan_to_class(1, count);
+  EXPECT_EQ(found.wordClass, 1);
+  EXPECT_EQ(found.value, 9);
+  EXPECT_EQ(count, 104u);
+  EXPECT_EQ(reader.onceOnlyCounter, 0);  // the skipped once-only code did not count
+  const WordToken once = reader.scan_to_class(0, count);
+  EXPECT_EQ(once.wordClass, 6);
+  EXPECT_EQ(once.value, 0);  // a laid text would have needed 1 here
+  EXPECT_EQ(count, 105u);
+}
+
+TEST(TokenReader, ScanForAMissingClassStopsAtTheEndOfTheStream) {
+  BitWriter w;
+  for (int i = 0; i < 50; ++i) w.token(1, 3);
+  TokenReader reader = primed_reader(w);
+  std::uint32_t count = 0;
+  reader.scan_to_class(5, count);
+  EXPECT_TRUE(reader.overran());
+  EXPECT_GE(count, 50u);
+}
+
+TEST(TokenReader, ReadsPastTheEndGiveZeroWordsAndSetOverran) {
+  BitWriter w;
+  w.token(5, 4095);
+  TokenReader reader = primed_reader(w);
+  EXPECT_EQ(reader.read_token().value, 4095);
+  EXPECT_FALSE(reader.overran());
+  for (int i = 0; i < 20; ++i) {
+    const WordToken t = reader.read_token();
+    EXPECT_EQ(t.wordClass, 0);
+    EXPECT_EQ(t.value, 0);
+  }
+  EXPECT_TRUE(reader.overran());
+}
+
+TEST(TokenReader, SixOnesPrefixIsMarkedMalformedAndReadsAsClassZero) {
+  std::vector<std::uint32_t> words = {0xFFFFFFFF, 0xFFFFFFFF};
+  TokenReader reader;
+  reader.attach(words.data(), 2);
+  reader.prime(32);
+  const WordToken t = reader.read_token();
+  EXPECT_EQ(t.wordClass, 0);
+  EXPECT_EQ(t.value, 0);
+  EXPECT_TRUE(reader.malformed());
+}
+
+TEST(TokenStream, BytesBecomeLittleEndianWordsWithAZeroPaddedTail) {
+  const std::uint8_t bytes[] = {0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB};
+  TokenStream stream;
+  ASSERT_TRUE(stream.load(bytes, sizeof bytes));
+  ASSERT_EQ(stream.word_count(), 2u);
+  EXPECT_EQ(stream.words()[0], 0x12345678u);
+  EXPECT_EQ(stream.words()[1], 0x0000BBAAu);
+  std::vector<std::uint8_t> tooBig(RawDataBytes + 1);
+  EXPECT_FALSE(stream.load(tooBig.data(), tooBig.size()));
+  EXPECT_EQ(stream.word_count(), 0u);
+}
+
+TEST(TokenStream, RandomTokensReadBackFromLoadedFileBytes) {
+  std::mt19937 random(7);
+  std::vector<Expected> tokens;
+  BitWriter w;
+  for (int i = 0; i < 20000; ++i) {
+    const int c = static_cast<int>(random() % 6);
+    const std::uint32_t limits[] = {15, 32, 128, 256, 512, 4096};
+    const auto v = static_cast<int>(random() % limits[c]);
+    tokens.push_back({c, v});
+    w.token(c, static_cast<std::uint32_t>(v));
+  }
+  std::vector<std::uint8_t> bytes;
+  for (std::uint32_t word : w.words()) {
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(word >> (8 * k)));
+  }
+  static TokenStream stream;
+  ASSERT_TRUE(stream.load(bytes.data(), bytes.size()));
+  TokenReader reader;
+  reader.attach(stream.words(), stream.word_count());
+  reader.prime(32);
+  for (const Expected& t : tokens) {
+    const WordToken got = reader.read_token();
+    ASSERT_EQ(got.wordClass, t.wordClass);
+    ASSERT_EQ(got.value, t.value);
+  }
+  EXPECT_FALSE(reader.overran());
+}
+
+}  // namespace
+}  // namespace folian
