@@ -200,4 +200,23 @@ void Screen::put_number(ScreenCell* first, int value) {
   }
 }
 
+void Screen::set_cursor_shape(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Block:
+      pc_.set_cursor_type(0, 13);
+      break;
+    case CursorShape::Underline:
+      pc_.set_cursor_type(11, 13);
+      break;
+    case CursorShape::Hidden:
+      pc_.set_cursor_type(0x20, 0);  // bit 5 of the start line hides it
+      break;
+  }
+}
+
+void Screen::place_cursor(int row, int column) {
+  assert(row >= 0 && row < ScreenRows && column >= 0 && column < ScreenColumns);
+  pc_.set_cursor_position(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+}
+
 }  // namespace folian

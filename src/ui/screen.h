@@ -24,6 +24,10 @@ struct BoxedText {
   const char* text;
 };
 
+// The text cursor: a block (scan lines 0-13) in insert mode, an underline
+// (11-13) in overwrite mode, hidden whenever no edit runs.
+enum class CursorShape : std::uint8_t { Block, Underline, Hidden };
+
 // The key that closed a message box; `kept` when the box stays on screen.
 struct MessageResult {
   KeyPress key;
@@ -76,6 +80,10 @@ class Screen {
 
   // A cell of the current page.
   ScreenCell* cell(int row, int column) { return current_ + row * ScreenColumns + column; }
+
+  // The text cursor, through the video BIOS: shape and place on display page 0.
+  void set_cursor_shape(CursorShape shape);
+  void place_cursor(int row, int column);
 
   void attach_input(Input* input) { input_ = input; }
 
