@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ class FakeHost final : public Host {
   int beeps = 0;
   // Set when an idle finds the configuration message on row 2.
   bool messageSeen = false;
+  // Runs inside idle, so a test can look at a dialog while it waits for a key.
+  std::function<void(Pc&)> onIdle;
 
   std::uint32_t ticks() override { return clock; }
   void idle(Pc& pc) override {
@@ -83,6 +86,7 @@ class FakeHost final : public Host {
     if (row_text(pc, 2, 3, 58) == "Cannot access configuration file FOLIAN.CNF; press any key") {
       messageSeen = true;
     }
+    if (onIdle) onIdle(pc);
     if (idleCalls > idleLimit) pc.request_close();
   }
   void wait_retrace(Pc&) override {}
