@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "limits.h"
+#include "folian_limits.h"
 
 namespace folian {
 

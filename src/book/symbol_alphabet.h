@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "limits.h"
+#include "folian_limits.h"
 
 namespace folian {
 

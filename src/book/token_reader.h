@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "book/vocabulary.h"
-#include "limits.h"
+#include "folian_limits.h"
 
 namespace folian {
 

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "limits.h"
+#include "folian_limits.h"
 
 namespace folian {
+
+class SpellingTextSource;
 
 // Where a section's first token lies in the token stream.
 struct SectionSeekRecord {
@@ -47,11 +49,17 @@ class Vocabulary {
     return seek_[static_cast<std::size_t>(section)];
   }
   // Entry s (0 ... 26): tokens before section s; entry 27: tokens in the text.
-  std::uint32_t section_start(int section) const {
-    return starts_[static_cast<std::size_t>(section)];
-  }
+  std::uint32_t section_start(int section) const { return starts_[static_cast<std::size_t>(section)]; }
 
  private:
+  class ByteReader;
+  bool decode(const std::uint8_t* bytes, std::size_t size);
+  bool read_class_bases(ByteReader& file, std::uint16_t& entryCount);
+  bool read_section_tables(ByteReader& file);
+  bool read_lengths(const std::uint8_t* stream, std::size_t size, std::uint16_t entryCount);
+  bool resolve_initial_letters(SpellingTextSource& text);
+  bool resolve_entry(SpellingTextSource& text, std::uint32_t length, int& letter, std::uint32_t& stored);
+
   std::array<std::uint32_t, WordClassCount + 1> base_{};
   std::array<SectionSeekRecord, SectionCount> seek_{};
   std::array<std::uint32_t, SectionCount + 1> starts_{};

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "limits.h"
+#include "folian_limits.h"
 
 namespace folian {
 
@@ -193,6 +193,7 @@ class Pc {
   // --- Host side --------------------------------------------------------------
   Host& host() { return host_; }
   bool push_key(KeyPress key);  // false (dropped) when the queue is full
+  std::size_t keys_queued() const { return keyCount_; }  // keystrokes not yet read
   void mouse_event(std::uint16_t events, std::uint16_t buttons);
   // The host is going away (script ran out, window closed): from now on every
   // keyboard read gives Escape, so dialogs cancel and the reader leaves.

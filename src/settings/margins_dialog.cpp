@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "limits.h"
+#include "folian_limits.h"
 #include "ui/menu.h"
 #include "ui/scan_codes.h"
 

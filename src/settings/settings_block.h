@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "limits.h"
+#include "folian_limits.h"
 #include "settings/colour_tables.h"
 
 namespace folian {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "limits.h"
+#include "folian_limits.h"
 #include "platform/pc.h"
 
 namespace folian {
