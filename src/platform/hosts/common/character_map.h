@@ -1,0 +1,37 @@
+// The Unicode character that a host shows for each of the 256 character codes.
+//
+// The book's font replaces some code page 437 glyphs with its own letters; the
+// book's data file (FOLIAN.BKI) names the Unicode character of each code.
+// Without it the codes are shown as code page 437.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace folian {
+
+class CharacterMap {
+ public:
+  CharacterMap();  // code page 437
+  char32_t operator[](std::uint8_t code) const { return unicode_[code]; }
+  void set(std::uint8_t code, char32_t unicode);
+  // The UTF-8 bytes of a code (at most 4), kept ready for the renderers.
+  const char* utf8(std::uint8_t code) const { return utf8_[code].data(); }
+  // The map of the book in the directory: its FOLIAN.BKI, else the reader's
+  // built-in copy, else code page 437.
+  static CharacterMap for_book(int directoryFd);
+
+ private:
+  void refresh(std::uint8_t code);
+  std::array<char32_t, 256> unicode_{};
+  std::array<std::array<char, 5>, 256> utf8_{};
+};
+
+// The code page 437 character of each code (0 shows as a space).
+char32_t cp437_unicode(std::uint8_t code);
+// The code page 437 code of a Unicode character, as a keyboard types it.
+bool cp437_code(char32_t unicode, std::uint8_t& code);
+void append_utf8(std::string& out, char32_t unicode);
+
+}  // namespace folian

@@ -1,0 +1,13 @@
+// Kept apart from script_run.cpp so that tests running a stand-in program do
+// not need the reader linked in.
+#include "frame/program.h"
+#include "platform/hosts/script/script_run.h"
+
+namespace folian {
+
+ScriptRun run_script(const std::string& directory, const std::vector<std::string>& keys,
+                     const ScriptOptions& options) {
+  return run_script_with(run_program, directory, keys, options);
+}
+
+}  // namespace folian
