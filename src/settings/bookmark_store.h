@@ -71,7 +71,8 @@ class BookmarkStore {
   bool find(std::size_t index, BookmarkView& view) const;
   // Removes bookmark `index`; the records after it move down.
   bool remove(std::size_t index);
-  // Gives bookmark `index` a new description; the records after it move.
+  // Gives bookmark `index` a new description; the records after it move. The
+  // new text must not lie inside the store (edit it in a buffer of its own).
   bool redescribe(std::size_t index, const std::uint8_t* description, std::size_t length);
 
   // Calls visit(view) for every record in order while it returns true.
