@@ -46,4 +46,14 @@ std::size_t decode_font_patch(const std::uint8_t* record, std::size_t length, Fo
 void build_font(const std::uint8_t* rom8x16, const std::uint8_t* replacements9x16, const std::uint8_t* record,
                 std::size_t length, Font& font);
 
+// The font patch record at the start of the vocabulary file: the record's
+// bytes as far as the file holds them, and where the vocabulary (field 2)
+// begins. A record cut short by the end of the file is decoded as far as it goes.
+struct FontPatchRecord {
+  const std::uint8_t* bytes = nullptr;
+  std::size_t length = 0;
+  std::size_t vocabularyOffset = 0;
+};
+FontPatchRecord split_font_patch_record(const std::uint8_t* file, std::size_t size);
+
 }  // namespace folian
