@@ -46,6 +46,7 @@ inline constexpr std::size_t BookInfoFileBytes =
     CopyrightLineCharsMax + (ChapterCount + 1) + ChapterTitleIndexBytes +
     ChapterCount * ChapterTitleSlotBytes + 256 * 4;
 inline constexpr std::uint16_t BookInfoVersion = 1;
+static_assert(BookInfoFileBytes == 1'876);
 
 // Title "Folian", 16 chapters over the usual chapter table, each titled
 // "Chapter N", version "1.56 JUL95", and code page 437 as the character map.
