@@ -63,8 +63,8 @@ int TokenReader::read_prefix() {
     const int run = std::countl_one(bitBuffer);  // never more than unreadBits
     if (run < unreadBits) {
       ones += run;
+      consume(run + 1);  // consumed even when too long, so that readers move on
       if (ones > PrefixOnesMax) break;
-      consume(run + 1);
       return ones;
     }
     ones += unreadBits;

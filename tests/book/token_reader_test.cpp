@@ -206,6 +206,15 @@ TEST(TokenReader, SixOnesPrefixIsMarkedMalformedAndReadsAsClassZero) {
   EXPECT_EQ(t.wordClass, 0);
   EXPECT_EQ(t.value, 0);
   EXPECT_TRUE(reader.malformed());
+
+  // Long prefixes inside a word are consumed too, so a scan still ends.
+  std::vector<std::uint32_t> runs = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+  reader.attach(runs.data(), 3);
+  reader.prime(32);
+  std::uint32_t count = 0;
+  reader.scan_to_class(5, count);
+  EXPECT_TRUE(reader.overran());
+  EXPECT_TRUE(reader.malformed());
 }
 
 TEST(TokenStream, BytesBecomeLittleEndianWordsWithAZeroPaddedTail) {
