@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "book/builtin_book.h"
+
 namespace folian {
 
 class CharacterMap {
@@ -19,8 +21,8 @@ class CharacterMap {
   // The UTF-8 bytes of a code (at most 4), kept ready for the renderers.
   const char* utf8(std::uint8_t code) const { return utf8_[code].data(); }
   // The map of the book in the directory: its FOLIAN.BKI, else the reader's
-  // built-in copy, else code page 437.
-  static CharacterMap for_book(int directoryFd);
+  // built-in copy of it (size 0: none), else code page 437.
+  static CharacterMap for_book(int directoryFd, BuiltinBytes builtin);
 
  private:
   void refresh(std::uint8_t code);

@@ -1,5 +1,6 @@
 // Kept apart from script_run.cpp so that tests running a stand-in program do
 // not need the reader linked in.
+#include "book/builtin_book.h"
 #include "frame/program.h"
 #include "platform/hosts/script/script_run.h"
 
@@ -7,7 +8,9 @@ namespace folian {
 
 ScriptRun run_script(const std::string& directory, const std::vector<std::string>& keys,
                      const ScriptOptions& options) {
-  return run_script_with(run_program, directory, keys, options);
+  ScriptOptions withBook = options;
+  if (withBook.builtinBookInfo.size == 0) withBook.builtinBookInfo = builtin_book_info();
+  return run_script_with(run_program, directory, keys, withBook);
 }
 
 }  // namespace folian

@@ -62,7 +62,8 @@ ScriptRun run_script_with(ProgramFunction program, const std::string& directory,
     run.error = "cannot open directory " + directory;
     return run;
   }
-  ScriptHost host(std::move(steps), CharacterMap::for_book(dir.get()), options.trace);
+  ScriptHost host(std::move(steps), CharacterMap::for_book(dir.get(), options.builtinBookInfo),
+                  options.trace);
   PcConfig config;
   config.display = options.display;
   config.mousePresent = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "book/builtin_book.h"
 #include "platform/hosts/script/script_host.h"
 #include "platform/pc.h"
 #include "platform/rom_font.h"
@@ -18,6 +19,9 @@ struct ScriptOptions {
   bool trace = false;   // keep the screen after every key
   std::string pngPath;  // when set, the final display as a PNG picture
   const char* romFontPath = DefaultRomFontPath;
+  // The reader's built-in FOLIAN.BKI, for the character map when the directory
+  // has none (run_script fills it in).
+  BuiltinBytes builtinBookInfo{nullptr, 0};
 };
 
 struct ScriptRun {

@@ -1,0 +1,148 @@
+#include "platform/hosts/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/hosts/common/screen_text.h"
+
+namespace folian {
+
+namespace {
+
+constexpr std::uint64_t NsPerSecond = 1'000'000'000;
+constexpr std::uint64_t PitHz = 1'193'182;
+constexpr std::uint64_t PitTickDivisor = 65'536;
+constexpr std::uint64_t FrameHz = 70;
+constexpr std::uint64_t LoneEscapeNs = EscapeDecoder::LoneEscapeMilliseconds * 1'000'000ULL;
+
+std::uint64_t tick_of(std::uint64_t ns) {
+  return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ns) * PitHz /
+                                    (PitTickDivisor * NsPerSecond));
+}
+
+// The first nanosecond of a tick (rounded up).
+std::uint64_t tick_start_ns(std::uint64_t tick) {
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(tick) * PitTickDivisor * NsPerSecond;
+  return static_cast<std::uint64_t>((scaled + PitHz - 1) / PitHz);
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(TerminalSession& session, const CharacterMap& map, ColourDepth depth)
+    : session_(session), map_(map), renderer_(map, depth) {
+  startNs_ = now_ns();
+  int rows = 0;
+  int columns = 0;
+  if (session_.size(rows, columns)) renderer_.resize(rows, columns);
+}
+
+std::uint64_t TerminalHost::now_ns() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * NsPerSecond + static_cast<std::uint64_t>(now.tv_nsec) -
+         startNs_;
+}
+
+std::uint32_t TerminalHost::ticks() {
+  return static_cast<std::uint32_t>(tick_of(now_ns()));
+}
+
+void TerminalHost::idle(Pc& pc) {
+  draw(pc);
+  wait_until(pc, tick_start_ns(tick_of(now_ns()) + 1), false);
+}
+
+void TerminalHost::wait_retrace(Pc& pc) {
+  const std::uint64_t frameNs = NsPerSecond / FrameHz;
+  wait_until(pc, (now_ns() / frameNs + 1) * frameNs, true);
+  draw(pc);
+}
+
+void TerminalHost::speaker_changed(Pc& pc) {
+  const bool on = (pc.speaker_gate() & 0x03) == 0x03 && pc.timer2_divisor() != 0;
+  if (on && !speakerOn_) session_.write_frame("\a");
+  speakerOn_ = on;
+}
+
+void TerminalHost::draw(Pc& pc) {
+  follow_signals(pc);
+  if (!session_.active()) return;
+  frame_.clear();
+  renderer_.render(DisplayView::of(pc), frame_);
+  if (!frame_.empty()) session_.write_frame(frame_);
+}
+
+void TerminalHost::follow_signals(Pc& pc) {
+  (void)pc;
+  const bool resumed = session_.take_resumed();
+  if (session_.take_resized() || resumed) {
+    int rows = 0;
+    int columns = 0;
+    if (session_.size(rows, columns)) renderer_.resize(rows, columns);
+    renderer_.invalidate();
+  }
+}
+
+void TerminalHost::wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait) {
+  for (;;) {
+    const std::uint64_t now = now_ns();
+    if (decoder_.pending() && now - lastByteNs_ >= LoneEscapeNs) {
+      decoder_.timeout();
+      if (deliver(pc) && !wholeWait) return;
+    }
+    if (now >= deadline) return;
+    std::uint64_t wake = deadline;
+    if (decoder_.pending() && lastByteNs_ + LoneEscapeNs < wake) wake = lastByteNs_ + LoneEscapeNs;
+    const int timeoutMs = static_cast<int>((wake - now + 999'999) / 1'000'000);
+    pollfd input{session_.input_fd(), POLLIN, 0};
+    const int ready = inputClosed_ ? poll(nullptr, 0, timeoutMs) : poll(&input, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) {
+      draw(pc);  // a resize or a resume: show the page again at once
+      continue;
+    }
+    if (ready > 0 && read_input(pc) && !wholeWait) return;
+  }
+}
+
+bool TerminalHost::read_input(Pc& pc) {
+  std::uint8_t bytes[256];
+  const ssize_t got = ::read(session_.input_fd(), bytes, sizeof bytes);
+  if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+    // The terminal has gone away: the program leaves without saving.
+    inputClosed_ = true;
+    pc.request_close();
+    return true;
+  }
+  if (got < 0) return false;
+  lastByteNs_ = now_ns();
+  for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[i]);
+  return deliver(pc);
+}
+
+bool TerminalHost::deliver(Pc& pc) {
+  bool any = false;
+  TerminalInput input;
+  while (decoder_.take(input)) {
+    any = true;
+    if (input.kind == TerminalInput::Kind::Key) {
+      pc.push_key(input.key);
+    } else {
+      pc.mouse_event(input.events, input.buttons);
+    }
+  }
+  return any;
+}
+
+std::string TerminalHost::final_text(const Pc& pc) const {
+  const std::vector<std::string> rows = page_zero_text(DisplayView::of(pc), map_, pc.cursor_row());
+  std::size_t used = rows.size();
+  while (used > 0 && rows[used - 1].empty()) --used;
+  std::string text;
+  for (std::size_t i = 0; i < used; ++i) text += rows[i] + "\n";
+  return text;
+}
+
+}  // namespace folian

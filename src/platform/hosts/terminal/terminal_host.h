@@ -1,0 +1,55 @@
+// The terminal host: the machine's display drawn on the terminal, its keyboard
+// and mouse read from the terminal, its clock the monotonic clock.
+//
+// Every wait sleeps in poll(2): an idle program wakes once a tick (to let its
+// delays count) and draws only what changed; a retrace wait sleeps to the next
+// 1/70 s frame boundary and draws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hosts/common/character_map.h"
+#include "platform/hosts/terminal/escape_decoder.h"
+#include "platform/hosts/terminal/terminal_renderer.h"
+#include "platform/hosts/terminal/terminal_session.h"
+#include "platform/pc.h"
+
+namespace folian {
+
+class TerminalHost final : public Host {
+ public:
+  TerminalHost(TerminalSession& session, const CharacterMap& map, ColourDepth depth);
+
+  std::uint32_t ticks() override;
+  void idle(Pc& pc) override;
+  void wait_retrace(Pc& pc) override;
+  void speaker_changed(Pc& pc) override;
+
+  // Draws what changed since the last frame.
+  void draw(Pc& pc);
+  // What stays on the normal screen after the program: the rows of text page 0
+  // down to the cursor, through the character map, each ended by a line feed.
+  std::string final_text(const Pc& pc) const;
+
+ private:
+  std::uint64_t now_ns() const;
+  // Waits for input until `deadline` (ns since start); returns early when
+  // input was handed over, unless `wholeWait`.
+  void wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait);
+  bool read_input(Pc& pc);
+  bool deliver(Pc& pc);
+  void follow_signals(Pc& pc);
+
+  TerminalSession& session_;
+  const CharacterMap& map_;
+  TerminalRenderer renderer_;
+  EscapeDecoder decoder_;
+  std::uint64_t startNs_ = 0;
+  std::uint64_t lastByteNs_ = 0;
+  bool speakerOn_ = false;
+  bool inputClosed_ = false;
+  std::string frame_;
+};
+
+}  // namespace folian
