@@ -212,9 +212,10 @@ TEST(TokenReader, SixOnesPrefixIsMarkedMalformedAndReadsAsClassZero) {
   reader.attach(runs.data(), 3);
   reader.prime(32);
   std::uint32_t count = 0;
-  reader.scan_to_class(5, count);
+  for (int scan = 0; scan < 10 && !reader.overran(); ++scan) reader.scan_to_class(4, count);
   EXPECT_TRUE(reader.overran());
   EXPECT_TRUE(reader.malformed());
+  EXPECT_LT(count, 96u);
 }
 
 TEST(TokenStream, BytesBecomeLittleEndianWordsWithAZeroPaddedTail) {
