@@ -1,0 +1,43 @@
+// Loading the book's files in start-up order: the font patch at the start of
+// FOLIAN.DCO, the vocabulary after it, the token stream, and the book's
+// built-in data (FOLIAN.BKI beside the files, else the copy built in).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "book/book_info.h"
+#include "book/font_patch.h"
+#include "book/token_reader.h"
+#include "book/token_stream.h"
+#include "book/vocabulary.h"
+#include "folian_limits.h"
+#include "platform/pc.h"
+
+namespace folian {
+
+enum class LoadOutcome : std::uint8_t { Done, CannotOpen, ReadError };
+
+class BookLoader {
+ public:
+  explicit BookLoader(Pc& pc) : pc_(pc) {}
+
+  // FOLIAN.BKI beside the book, else the built-in copy, else the defaults.
+  void load_book_info(BookInfo& info);
+  // Opens FOLIAN.DCO for reading and keeps it open for the next two steps.
+  LoadOutcome open_vocabulary_file();
+  // Builds the font from the display's own and the record at the file's start.
+  void build_book_font(Font& font);
+  // Reads the rest of FOLIAN.DCO, decodes it and closes the file.
+  LoadOutcome load_vocabulary(Vocabulary& vocabulary);
+  // Loads FOLIAN.TCO whole (a failed read ends loading quietly) and primes
+  // the reader at its first word.
+  LoadOutcome load_token_stream(TokenStream& stream, TokenReader& reader);
+
+ private:
+  Pc& pc_;
+  int vocabularyHandle_ = NoHandle;
+  std::array<std::uint8_t, RawDataBytes> raw_{};
+};
+
+}  // namespace folian
