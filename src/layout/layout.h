@@ -113,6 +113,7 @@ class Layout {
   static const std::array<std::uint8_t, 256> WordCharacter;
 
   // Engine (layout_engine.cpp, line_breaks.cpp).
+  void reset_to_section(int section, RowZero rowZero);
   Flow begin_after_restart();
   Flow lay_next_token();
   Flow lay_word_characters();
@@ -159,7 +160,7 @@ class Layout {
   Flow hide_note();
   Flow page_reference();
   Flow read_hidden_token(bool pageNumber, Spelling& spelling);
-  Flow hidden_target_check(bool pageNumber, bool& highlight);
+  Flow hidden_target_check(bool pageNumber);
 
   const Vocabulary& vocabulary_;
   TokenReader& reader_;
@@ -193,6 +194,7 @@ class Layout {
   int place_ = 0;
   std::uint8_t noteSavedFlags_ = 0;
   std::uint8_t noteSavedStyle_ = 0;
+  bool pageNumberHighlight_ = false;
 
   // Page-buffer state.
   std::array<ScreenCell, ScreenColumns> shown_{};
