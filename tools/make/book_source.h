@@ -1,0 +1,80 @@
+// A book as the compiler sees it after reading either source form: the
+// title-screen lines, the sections (0 is the help text) as runs of characters
+// and layout control bytes, and the chapters that group the sections.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace folian::make {
+
+// The control bytes the layout engine acts on.
+namespace ctl {
+inline constexpr std::uint8_t Italics = 0xC0;
+inline constexpr std::uint8_t Reset = 0xC1;
+inline constexpr std::uint8_t PageReference = 0xC2;
+inline constexpr std::uint8_t CaseMark = 0xC3;
+inline constexpr std::uint8_t EndOfText = 0xC4;
+inline constexpr std::uint8_t Dash = 0xC5;
+inline constexpr std::uint8_t Rule = 0xC6;
+inline constexpr std::uint8_t Centre = 0xC7;
+inline constexpr std::uint8_t Ornament = 0xC8;
+inline constexpr std::uint8_t RightAlign = 0xC9;
+inline constexpr std::uint8_t Poetry = 0xCA;
+inline constexpr std::uint8_t Note = 0xCC;
+inline constexpr std::uint8_t Quotation = 0xCD;
+inline constexpr std::uint8_t AllCapitals = 0xCE;
+inline constexpr std::uint8_t FourCellSpace = 0xD0;
+inline constexpr std::uint8_t LineEnd = 0x7C;
+inline constexpr std::uint8_t ParagraphEnd = 0x7E;
+inline constexpr std::uint8_t OpeningQuote = 0xA9;
+inline constexpr std::uint8_t ClosingQuote = 0xAA;
+}  // namespace ctl
+
+enum class PieceKind : std::uint8_t { Character, Control, PageNumber };
+
+struct Piece {
+  PieceKind kind = PieceKind::Character;
+  char32_t scalar = 0;       // Character
+  std::uint8_t control = 0;  // Control
+  std::u32string text;       // PageNumber: the number as written
+  int line = 0;
+  int column = 0;
+};
+
+struct SectionSource {
+  std::vector<Piece> pieces;
+};
+
+struct ChapterSource {
+  int firstSection = 1;
+  std::u32string title;  // empty: the chapter has no title
+  int line = 0;
+};
+
+struct BookSource {
+  std::u32string title, author, years, copyright, version;
+  int titleLine = 0, authorLine = 0, yearsLine = 0, copyrightLine = 0;
+  std::vector<SectionSource> sections;  // section 0 is the help text
+  std::vector<ChapterSource> chapters;
+};
+
+inline Piece character_piece(char32_t c, int line, int column) {
+  Piece p;
+  p.scalar = c;
+  p.line = line;
+  p.column = column;
+  return p;
+}
+
+inline Piece control_piece(std::uint8_t code, int line = 0, int column = 0) {
+  Piece p;
+  p.kind = PieceKind::Control;
+  p.control = code;
+  p.line = line;
+  p.column = column;
+  return p;
+}
+
+}  // namespace folian::make

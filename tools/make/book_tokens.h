@@ -1,0 +1,41 @@
+// The running text cut into the tokens the layout engine expects: words
+// (runs of word characters; a word after a word gets its space from the
+// engine), punctuation runs that carry their own spaces and control bytes,
+// page numbers, and the case marks that make the engine's sentence capitals
+// give back the text exactly as typed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "book_source.h"
+#include "character_map.h"
+
+namespace folian::make {
+
+enum class TokenKind : std::uint8_t { Word, Punctuation, PageNumber, Mark, End };
+
+struct BookToken {
+  std::string bytes;  // the spelling as stored in the vocabulary (book codes)
+  TokenKind kind = TokenKind::Word;
+  int line = 0;
+  int column = 0;
+};
+
+using SectionTokens = std::vector<BookToken>;
+
+inline constexpr std::size_t SpellingCharsMax = 45;
+
+// Maps the sections' characters to book codes and cuts them into tokens, the
+// words as they must appear on the page (before the case choice).
+bool cut_tokens(const BookSource& book, const CharacterMap& map, std::vector<SectionTokens>& sections,
+                std::string& error);
+
+// Chooses each word's stored spelling and case mark so that the engine's
+// sentence capitals give back the typed word, and starts a section with a
+// reset where the text before it would leave the next word without its
+// sentence capital. Appends the end-of-text token to the last section.
+void choose_cases(std::vector<SectionTokens>& sections);
+
+}  // namespace folian::make

@@ -1,0 +1,76 @@
+#include "compiler.h"
+
+#include "book_tokens.h"
+#include "character_map.h"
+#include "compile_steps.h"
+#include "markup_parser.h"
+#include "psf_font.h"
+#include "spelling_coder.h"
+#include "token_stream_writer.h"
+
+namespace folian::make {
+
+namespace {
+
+struct Fonts {
+  PsfFont display, unicode;
+};
+
+bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error) {
+  const std::string display = options.displayFontPath.empty() ? DisplayFontPath : options.displayFontPath;
+  const std::string unicode = options.unicodeFontPath.empty() ? UnicodeFontPath : options.unicodeFontPath;
+  if (!read_psf_font(display, fonts.display, error) || !read_psf_font(unicode, fonts.unicode, error))
+    return false;
+  if (fonts.display.glyphs.size() < 256) {
+    error = display + ": the display font needs 256 glyphs";
+    return false;
+  }
+  return true;
+}
+
+CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, const CompileOptions& options) {
+  CompileResult result;
+  std::string& error = result.error;
+  if (!check_book_shape(book, error)) return result;
+  Fonts fonts;
+  if (!load_fonts(options, fonts, error)) return result;
+  CharacterMap map;
+  if (!build_character_map(book, fonts.unicode, map, error)) return result;
+  std::vector<SectionTokens> sections;
+  if (!cut_tokens(book, map, sections, error)) return result;
+  choose_cases(sections);
+  VocabularyPlan plan;
+  if (!plan_vocabulary(sections, plan, error)) return result;
+  const SpellingStreams streams = encode_spellings(plan);
+  const TokenStreamImage tokens = write_token_stream(plan);
+  const std::vector<std::uint8_t> record = encode_font_patch(patch_glyphs(map, fonts.display, fonts.unicode));
+  CompiledBook& out = result.book;
+  out.stats = measure(plan, streams, tokens, record, map, sourceBytes);
+  if (!check_limits(out.stats, error)) return result;
+  out.dco = assemble_vocabulary_file(record, plan, streams, tokens);
+  out.tco = tokens.bytes;
+  out.stats.vocabularyFileBytes = out.dco.size();
+  if (!make_book_info(book, map, out.info, out.bki, error)) return result;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace
+
+CompileResult compile_source(std::string_view utf8, const CompileOptions& options) {
+  BookSource book;
+  CompileResult result;
+  const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
+  if (!parse_markup_book(utf8, options.baseDir, help, book, result.error)) return result;
+  return compile_book(book, utf8.size(), options);
+}
+
+CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
+  BookSource book;
+  CompileResult result;
+  const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
+  if (!parse_plain_book(utf8, plain, help, book, result.error)) return result;
+  return compile_book(book, utf8.size(), options);
+}
+
+}  // namespace folian::make

@@ -1,0 +1,67 @@
+// The book compiler's entry points: a book source or a plain text in, the
+// reader's files (FOLIAN.DCO, FOLIAN.TCO, FOLIAN.BKI) out, in memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/book_info.h"
+#include "plain_parser.h"
+
+namespace folian::make {
+
+struct CompileOptions {
+  std::string displayFontPath;          // default: console-data's default8x16
+  std::string unicodeFontPath;          // default: console-setup's Uni1-VGA16
+  std::optional<std::string> helpText;  // the help section's source; default: the standard help
+  std::filesystem::path baseDir;        // where a book source's "Help:" file is looked for
+};
+
+struct BookStats {
+  std::size_t sourceBytes = 0;
+  std::size_t entries = 0;  // vocabulary entries, entry 0 included
+  std::size_t classEntries[7] = {};
+  std::size_t tokens = 0;
+  std::size_t fontPatchBytes = 0;
+  std::size_t lengthStreamBytes = 0;
+  std::size_t dictionaryStreamBytes = 0;
+  std::size_t spellingStreamBytes = 0;
+  std::size_t spellingTextBytes = 0;
+  std::size_t spellingStoreBytes = 0;
+  std::size_t fragments = 0;
+  std::size_t vocabularyFileBytes = 0;  // FOLIAN.DCO
+  std::size_t tokenStreamBytes = 0;     // FOLIAN.TCO
+  std::size_t glyphSlotsUsed = 0;       // slots given to characters outside code page 437
+};
+
+struct CompiledBook {
+  std::vector<std::uint8_t> dco, tco, bki;
+  BookInfo info;
+  BookStats stats;
+};
+
+struct CompileResult {
+  bool ok = false;
+  std::string error;  // "line L, column C: ..." where the source is at fault
+  CompiledBook book;
+};
+
+CompileResult compile_source(std::string_view utf8, const CompileOptions& options = {});
+CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain = {},
+                            const CompileOptions& options = {});
+
+// Writes the three files into `dir` (made when missing) through temporary
+// files renamed at the end, so a failure leaves no half-written book.
+bool write_book_files(const CompiledBook& book, const std::filesystem::path& dir, std::string& error);
+
+// Every size against its limit, and the total against the source's size.
+std::string format_stats(const BookStats& stats);
+
+// The standard help section (books/help.txt), built into the compiler.
+std::string_view standard_help_text();
+
+}  // namespace folian::make

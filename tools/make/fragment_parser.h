@@ -1,0 +1,47 @@
+// Optimal parse of a spelling into alphabet symbols and fragment references,
+// by the raw nibbles each costs.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folian::make {
+
+struct SymbolCosts {
+  std::array<int, 256> cost{};   // raw nibbles of a byte's cheapest symbol; Unreachable when none
+  std::array<int, 256> index{};  // that symbol's alphabet index, or -1
+};
+inline constexpr int Unreachable = 1 << 20;
+
+SymbolCosts symbol_costs();
+
+struct ParsedPiece {
+  bool fragment = false;
+  int value = 0;  // fragment list index, or alphabet index
+};
+
+class FragmentParser {
+ public:
+  // `referenceCost` per fragment (raw nibbles); all 3 when empty.
+  FragmentParser(const std::vector<std::string>& fragments, const SymbolCosts& costs,
+                 std::vector<int> referenceCost = {});
+
+  // Returns the raw nibbles of the cheapest parse; counts fragment uses, and
+  // collects the stretches left to symbols, when asked to.
+  long parse(std::string_view s, std::vector<std::size_t>* uses, std::vector<std::string>* literal,
+             std::vector<ParsedPiece>* pieces = nullptr) const;
+
+ private:
+  struct Node {
+    std::array<int, 256> child;
+    int fragment = -1;
+  };
+  std::vector<Node> nodes_;
+  const SymbolCosts& costs_;
+  std::vector<int> referenceCost_;
+  std::vector<std::size_t> lengths_;
+};
+
+}  // namespace folian::make

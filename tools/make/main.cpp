@@ -1,0 +1,130 @@
+// folian-make: compiles a book source, or any plain text, into the reader's
+// files FOLIAN.DCO, FOLIAN.TCO and FOLIAN.BKI.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "compiler.h"
+#include "text_dump.h"
+
+namespace fs = std::filesystem;
+using namespace folian::make;
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats]\n"
+    "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
+    "[--stats]\n"
+    "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
+
+struct Arguments {
+  bool plain = false, stats = false;
+  std::string input, outputDir, textFile, helpFile;
+  PlainOptions plainOptions;
+  CompileOptions compile;
+};
+
+bool parse_arguments(int argc, char** argv, Arguments& a) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--plain") {
+      a.plain = true;
+    } else if (arg == "--stats") {
+      a.stats = true;
+    } else if (arg == "-o" || arg == "--output") {
+      if (!value(a.outputDir)) return false;
+    } else if (arg == "--text") {
+      if (!value(a.textFile)) return false;
+    } else if (arg == "--title" || arg == "--author" || arg == "--years" || arg == "--copyright") {
+      if (!value(v)) return false;
+      auto& field = arg == "--title"    ? a.plainOptions.title
+                    : arg == "--author" ? a.plainOptions.author
+                    : arg == "--years"  ? a.plainOptions.years
+                                        : a.plainOptions.copyright;
+      field = v;
+    } else if (arg == "--help-section") {
+      if (!value(a.helpFile)) return false;
+    } else if (arg == "--display-font") {
+      if (!value(a.compile.displayFontPath)) return false;
+    } else if (arg == "--unicode-font") {
+      if (!value(a.compile.unicodeFontPath)) return false;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return false;
+    } else if (a.input.empty()) {
+      a.input = arg;
+    } else {
+      return false;
+    }
+  }
+  return !a.input.empty() && !a.outputDir.empty();
+}
+
+bool read_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+int fail(const std::string& message) {
+  std::cerr << "folian-make: " << message << "\n";
+  return 1;
+}
+
+bool write_dump(const CompiledBook& book, const std::string& path, std::string& error) {
+  std::ostringstream text;
+  if (!write_text_dump(book.dco, book.tco, book.info, text, error)) return false;
+  const std::string temporary = path + ".part";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  out << text.str();
+  out.close();
+  std::error_code ec;
+  if (!out || (fs::rename(temporary, path, ec), ec)) {
+    fs::remove(temporary, ec);
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments a;
+  if (!parse_arguments(argc, argv, a)) {
+    std::cerr << Usage;
+    return 2;
+  }
+  std::string source;
+  if (!read_file(a.input, source)) return fail("cannot read " + a.input);
+  if (!a.helpFile.empty()) {
+    std::string help;
+    if (!read_file(a.helpFile, help)) return fail("cannot read " + a.helpFile);
+    a.compile.helpText = help;
+  }
+  a.compile.baseDir = fs::path(a.input).parent_path();
+  const CompileResult result =
+      a.plain ? compile_plain(source, a.plainOptions, a.compile) : compile_source(source, a.compile);
+  if (!result.ok) return fail(a.input + ": " + result.error);
+  std::string error;
+  if (!a.textFile.empty()) {
+    // The text is rendered before anything is written, so a refusal leaves nothing behind.
+    std::ostringstream probe;
+    if (!write_text_dump(result.book.dco, result.book.tco, result.book.info, probe, error))
+      return fail(error);
+  }
+  if (!write_book_files(result.book, a.outputDir, error)) return fail(error);
+  if (!a.textFile.empty() && !write_dump(result.book, a.textFile, error)) return fail(error);
+  if (a.stats) std::cout << format_stats(result.book.stats);
+  return 0;
+}
