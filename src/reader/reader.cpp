@@ -1,0 +1,203 @@
+#include "reader/reader.h"
+
+#include "settings/colours_dialog.h"
+#include "settings/exit_menu.h"
+#include "settings/margins_dialog.h"
+#include "settings/palette.h"
+#include "ui/scan_codes.h"
+
+namespace folian {
+
+Reader::Reader(Pc& machine)
+    : pc(machine),
+      settings(built_in_settings(colourTables)),
+      input(machine, settings.scrollSpeed),
+      screen(machine),
+      configuration(machine, screen, input, colourTables, settings, bookmarks),
+      info(default_book_info()),
+      layout(vocabulary, tokens, screen, layoutSettings, *this) {
+  screen.attach_input(&input);
+}
+
+BookPosition Reader::current_position() const {
+  BookPosition position;
+  position.text = layout.row_starts()[0];
+  position.notesMode = layoutSettings.notesMode;
+  position.leftMargin = static_cast<std::uint8_t>(layoutSettings.leftMargin);
+  position.rightMargin = static_cast<std::uint8_t>(layoutSettings.rightMargin);
+  return position;
+}
+
+void Reader::settings_from_layout() {
+  // While the help page is laid the layout runs with no margins; the reader's
+  // own margins are the saved ones then.
+  const bool helpBeingLaid = helpPageState != HelpPageState::Ready;
+  settings.leftMargin = helpBeingLaid ? savedLeftMargin : static_cast<std::uint8_t>(layoutSettings.leftMargin);
+  settings.rightMargin = helpBeingLaid ? savedRightMargin : static_cast<std::uint8_t>(layoutSettings.rightMargin);
+  settings.notesMode = layoutSettings.notesMode;
+}
+
+void Reader::settings_to_layout() {
+  layoutSettings.leftMargin = settings.leftMargin;
+  layoutSettings.rightMargin = settings.rightMargin;
+  layoutSettings.notesMode = settings.notesMode;
+}
+
+void Reader::apply_layout_margins(int left, int right) {
+  layoutSettings.leftMargin = left;
+  layoutSettings.rightMargin = right;
+  layout.apply_margins(left, right);
+}
+
+CommandOutcome Reader::await_command() {
+  if (layoutSettings.readerMode != ReaderMode::Paging) {
+    // Continuous reading and copying have not come to this reader yet.
+    layoutSettings.readerMode = ReaderMode::Paging;
+  }
+  HandlerResult result = HandlerResult::Stay;
+  bool dispatched = false;
+  if (pendingKey != 0) {
+    const std::uint8_t key = pendingKey;
+    pendingKey = 0;
+    if (key != scan::Esc) {
+      result = dispatch_key(KeyPress{key, 0});
+      dispatched = true;
+    }
+  }
+  if (!dispatched && helpPageState == HelpPageState::StartupTitle) {
+    if (frame != nullptr) frame->end_of_startup();
+    layout.set_current_row(0);
+    layout.raise_restart_request();
+    if (!hasPicture) return CommandOutcome::GoOn;
+    result = dispatch_key(KeyPress{0x19, 0});
+    dispatched = true;
+  }
+  for (;;) {
+    if (dispatched) {
+      if (result == HandlerResult::Resume) return CommandOutcome::GoOn;
+      if (result == HandlerResult::Exit) return CommandOutcome::Leave;
+    }
+    if (pc.closing()) {
+      // The host is going away: leave without saving anything.
+      exitCode = 0;
+      return CommandOutcome::Leave;
+    }
+    result = dispatch_key(input.read_key());
+    dispatched = true;
+  }
+}
+
+HandlerResult Reader::dispatch_key(KeyPress key) { return run_handler(handler_for(key.scan), key); }
+
+HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
+  switch (handler) {
+    case KeyHandler::PageUp:
+      return movement(layout.page_up());
+    case KeyHandler::PageDown:
+      return movement(layout.page_down());
+    case KeyHandler::LineDown:
+      return movement(layout.line_down());
+    case KeyHandler::LineUp:
+      return movement(layout.line_up());
+    case KeyHandler::ChapterStart:
+      return movement(layout.chapter_start());
+    case KeyHandler::ChapterEnd:
+      return movement(layout.chapter_end());
+    case KeyHandler::Tab:
+      return return_to_previous();
+    case KeyHandler::Save:
+      settings_from_layout();
+      (void)configuration.write_configuration();
+      return HandlerResult::Stay;
+    case KeyHandler::Margins: {
+      const MarginsOutcome outcome = margins_dialog(screen, input, static_cast<std::uint8_t>(layoutSettings.leftMargin),
+                                                    static_cast<std::uint8_t>(layoutSettings.rightMargin));
+      if (!outcome.accepted) return HandlerResult::Stay;
+      apply_layout_margins(outcome.leftMargin, outcome.rightMargin);
+      screen.clear_reading_area(BLANK_CELL);
+      const TextPosition& top = layout.row_starts()[0];
+      if ((top.flags & LayoutFlags::ContinuationLine) != 0) layout.set_margins_changed(true);
+      if ((top.style & StyleBits::Notes) != 0) layout.set_margins_changed_in_note(true);
+      return movement(layout.relay_at_top());
+    }
+    case KeyHandler::Colours:
+      (void)colours_dialog(pc, screen, input, colourTables, settings.colours);
+      return HandlerResult::Stay;
+    case KeyHandler::PlainView:
+      layoutSettings.plainCharacters = !layoutSettings.plainCharacters;
+      return movement(layout.relay_at_top());
+    case KeyHandler::HelpF1:
+    case KeyHandler::HelpH:
+      return help(key);
+    case KeyHandler::NotesNext:
+      return notes_next();
+    case KeyHandler::NotesZero:
+      return notes_zero();
+    case KeyHandler::Escape:
+    case KeyHandler::Quit:
+      return exit_menu_from(0);
+    case KeyHandler::ExitSecond:
+      return exit_menu_from(1);
+    case KeyHandler::Picture:  // a book without a picture
+    default:
+      // Go-to, find, bookmarks, where-am-I, continuous reading and copying
+      // are not part of this reader yet; their keys beep like unknown keys.
+      return beep();
+  }
+}
+
+HandlerResult Reader::beep() {
+  input.beep();
+  return HandlerResult::Stay;
+}
+
+HandlerResult Reader::help(KeyPress /*key*/) {
+  pc.select_page(7);
+  const KeyPress next = input.read_key();
+  pc.select_page(0);
+  if (next.scan == scan::Esc || next.scan == scan::F1) return HandlerResult::Stay;
+  return dispatch_key(next);
+}
+
+void Reader::restore_position(const BookPosition& position, bool withMargins) {
+  layout.row_starts()[0] = position.text;
+  layoutSettings.notesMode = position.notesMode;
+  if (withMargins) {
+    apply_layout_margins(position.leftMargin, position.rightMargin);
+    screen.clear_reading_area(BLANK_CELL);
+  }
+}
+
+HandlerResult Reader::return_to_previous() {
+  if (!positions.return_slot().filled()) return beep();
+  positions.save_slot() = current_position();
+  restore_position(positions.return_slot(), true);
+  positions.exchange();
+  return movement(layout.relay_at_top());
+}
+
+HandlerResult Reader::notes_next() {
+  layoutSettings.notesMode = layoutSettings.notesMode == 2 ? 1 : 2;
+  return movement(layout.relay_at_top());
+}
+
+HandlerResult Reader::notes_zero() {
+  const KeyPress next = input.read_key();
+  if (next.scan != 0x31) return beep();
+  layoutSettings.notesMode = 0;
+  return movement(layout.relay_at_top());
+}
+
+HandlerResult Reader::exit_menu_from(int initialItem) {
+  const MenuOutcome outcome = exit_menu(screen, input, initialItem);
+  if (!outcome.accepted) return HandlerResult::Stay;
+  const auto choice = static_cast<ExitChoice>(outcome.item);
+  if (choice != ExitChoice::Quit) {
+    settings_from_layout();
+    (void)configuration.write_configuration();
+  }
+  exitCode = exit_code_of(choice);
+  return HandlerResult::Exit;
+}
+
+}  // namespace folian

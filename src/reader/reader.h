@@ -1,0 +1,93 @@
+// The reader: every subsystem of one reader in one object, and the command
+// side of the one loop. The layout engine lays lines; when a page is full the
+// page buffer calls await_command, which reads keys and runs their handlers
+// until one hands control back to the layout or ends the program.
+#pragma once
+
+#include <cstdint>
+
+#include "book/book_info.h"
+#include "book/token_reader.h"
+#include "book/token_stream.h"
+#include "book/vocabulary.h"
+#include "layout/command_port.h"
+#include "layout/layout.h"
+#include "layout/layout_settings.h"
+#include "platform/pc.h"
+#include "reader/book_position.h"
+#include "reader/key_table.h"
+#include "settings/bookmark_store.h"
+#include "settings/colour_tables.h"
+#include "settings/configuration.h"
+#include "settings/settings_block.h"
+#include "ui/input.h"
+#include "ui/screen.h"
+
+namespace folian {
+
+enum class HelpPageState : std::uint8_t { Ready = 0, StartupTitle = 1, AfterPicture = 2 };
+enum class HandlerResult : std::uint8_t { Stay, Resume, Exit };
+
+// What the program's frame does for the reader loop.
+class FramePort {
+ public:
+  virtual ~FramePort() = default;
+  // The help page is complete at start-up: hand over to reading.
+  virtual void end_of_startup() = 0;
+};
+
+class Reader final : public CommandPort {
+ public:
+  explicit Reader(Pc& machine);
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  CommandOutcome await_command() override;
+  HandlerResult dispatch_key(KeyPress key);
+
+  // The current position: the top row's start with the notes mode and margins.
+  BookPosition current_position() const;
+  // Copies the layout's margins and notes mode into the settings block (before a save).
+  void settings_from_layout();
+  // Copies the settings block's margins and notes mode to the layout.
+  void settings_to_layout();
+
+  Pc& pc;
+  ColourTables colourTables;
+  SettingsBlock settings;
+  BookmarkStore bookmarks;
+  Input input;
+  Screen screen;
+  Configuration configuration;
+  BookInfo info;
+  Vocabulary vocabulary;
+  TokenStream stream;
+  TokenReader tokens;
+  LayoutSettings layoutSettings;
+  Layout layout;
+  PositionMemory positions;
+
+  HelpPageState helpPageState = HelpPageState::StartupTitle;
+  std::uint8_t pendingKey = 0;
+  bool greyMode = false;
+  bool hasPicture = false;
+  std::uint8_t exitCode = 0;  // 0 quit, 1 exit, 'c' exit keeping the colours
+  std::uint8_t savedLeftMargin = 0;  // while the help page is laid with no margins
+  std::uint8_t savedRightMargin = 0;
+  FramePort* frame = nullptr;
+
+ private:
+  HandlerResult run_handler(KeyHandler handler, KeyPress key);
+  HandlerResult movement(bool handled) { return handled ? HandlerResult::Resume : HandlerResult::Stay; }
+  HandlerResult page_down();
+  HandlerResult help(KeyPress key);
+  HandlerResult return_to_previous();
+  HandlerResult notes_next();
+  HandlerResult notes_zero();
+  HandlerResult exit_menu_from(int initialItem);
+  HandlerResult beep();
+  void restore_position(const BookPosition& position, bool withMargins);
+  void apply_layout_margins(int left, int right);
+};
+
+}  // namespace folian
