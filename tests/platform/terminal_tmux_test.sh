@@ -5,7 +5,7 @@
 # Ctrl+Z followed by `fg`.
 #
 #   terminal_tmux_test.sh stub   PROGRAM
-#   terminal_tmux_test.sh reader FOLIAN FOLIAN-MAKE BOOK-SOURCE
+#   terminal_tmux_test.sh reader FOLIAN FOLIAN-MAKE
 #
 # "stub" runs the tests' stand-in program (it shows "Ready", and Escape makes it
 # show "Bye" and end); "reader" runs folian in a directory made by
@@ -14,7 +14,7 @@
 set -u
 
 kind=${1:?kind}
-program=${2:?program}
+program=$(realpath "${2:?program}")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is missing: skipped"; exit 77; }
 
 work=$(mktemp -d)
@@ -30,18 +30,24 @@ fail() {
 }
 
 if [ "$kind" = reader ]; then
-  make=${3:?folian-make}
-  source=${4:?book source}
+  make=$(realpath "${3:?folian-make}")
   mkdir -p "$work/book"
-  if ! "$make" --plain "$source" "$work/book" >"$work/make.log" 2>&1; then
+  for n in $(seq 40); do
+    echo "Paragraph $n of a plain book made for the terminal test. It has a few sentences,"
+    echo "so that the reader has pages to lay out; nothing in it matters."
+    echo
+  done >"$work/plain.txt"
+  if ! "$make" --plain "$work/plain.txt" -o "$work/book" >"$work/make.log" 2>&1; then
     echo "folian-make failed:"; cat "$work/make.log"; exit 1
   fi
   ready_text="Reading in the text|Press F1"
+  page_text="Paragraph 1 "
   quit_keys=(Escape)
   quit_keys_after=(Escape Enter)
   run_dir="$work/book"
 else
   ready_text="Ready"
+  page_text="Ready"
   quit_keys=()
   quit_keys_after=(Escape)
   run_dir="$work"
@@ -135,7 +141,7 @@ if start; then
   wait_file "$work/stopped" && sleep 0.2
   cmp -s "$work/before" "$work/stopped" || fail "terminal modes differ while stopped"
   tmux -L "$socket" send-keys "fg" Enter
-  wait_for "$ready_text" || fail "fg did not show the page again"
+  wait_for "$page_text" || fail "fg did not show the page again"
   [ "$(alternate_on)" = 1 ] || fail "fg did not take the alternate screen again"
   for key in "${quit_keys_after[@]}"; do tmux -L "$socket" send-keys "$key"; sleep 0.3; done
   check_restored
