@@ -71,6 +71,14 @@ BookStats measure(const VocabularyPlan& plan, const SpellingStreams& streams, co
   s.entries = plan.entryCount;
   for (std::size_t c = 0; c < 7; ++c) s.classEntries[c] = plan.words[c].size();
   s.tokens = tokens.starts.back();
+  for (const auto& section : plan.codes) {
+    for (const TokenCode& code : section) {
+      ++s.classTokens[code.wordClass];
+      const std::string& w = plan.words[code.wordClass][code.value];
+      s.caseMarks += w.size() == 1 &&
+                     (static_cast<std::uint8_t>(w[0]) == 0xC3 || static_cast<std::uint8_t>(w[0]) == 0xCE);
+    }
+  }
   s.fontPatchBytes = fontRecord.size();
   s.lengthStreamBytes = streams.lengthStream.size();
   s.dictionaryStreamBytes = streams.dictionaryStream.size();
@@ -117,7 +125,9 @@ std::string format_stats(const BookStats& s) {
   }
   out << "class entries (0-6):                  ";
   for (const std::size_t n : s.classEntries) out << ' ' << n;
-  out << "\ntokens                                 " << thousands(s.tokens) << "\n";
+  out << "\ntokens                                 " << thousands(s.tokens) << "; by class:";
+  for (const std::size_t n : s.classTokens) out << ' ' << n;
+  out << "; case marks " << s.caseMarks << "\n";
   out << "fragments                              " << s.fragments << "\n";
   out << "glyph slots for other characters       " << s.glyphSlotsUsed << "\n";
   out << "font patch record bytes                " << thousands(s.fontPatchBytes) << "\n";

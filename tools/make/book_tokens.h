@@ -36,6 +36,18 @@ bool cut_tokens(const BookSource& book, const CharacterMap& map, std::vector<Sec
 // sentence capitals give back the typed word, and starts a section with a
 // reset where the text before it would leave the next word without its
 // sentence capital. Appends the end-of-text token to the last section.
-void choose_cases(std::vector<SectionTokens>& sections);
+// `entryWeight` scales what a new vocabulary entry is reckoned to cost: a
+// book near the entry limit folds more words onto one spelling with marks.
+void choose_cases(std::vector<SectionTokens>& sections, double entryWeight = 1.0);
+
+}  // namespace folian::make
+
+namespace folian::make {
+
+// For a book near the entry limit: a punctuation run used at most twice is
+// laid out as two or three runs that the book uses often anyway (never cut
+// after a dash, whose break rule looks at what follows in its token, and
+// never in a run that holds a note mark or a page reference).
+void split_rare_punctuation(std::vector<SectionTokens>& sections);
 
 }  // namespace folian::make

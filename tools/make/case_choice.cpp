@@ -46,6 +46,9 @@ std::vector<Candidate> candidates_for(const std::string& typed, bool capitaliseN
     std::string lower = typed;
     for (char& c : lower) c = static_cast<char>(c + 0x20);
     out.push_back({ctl::AllCapitals, lower});
+    // The capital initial stays as it is, so "Holmes" serves "HOLMES" too.
+    lower[0] = first;
+    out.push_back({ctl::AllCapitals, lower});
   }
   return out;
 }
@@ -77,7 +80,7 @@ void follow_punctuation(const std::string& bytes, bool& capitaliseNext, std::vec
 // often the stored spelling is used.
 class CostModel {
  public:
-  explicit CostModel(const std::vector<Occurrence>& occurrences) {
+  CostModel(const std::vector<Occurrence>& occurrences, double entryWeight) : entryWeight_(entryWeight) {
     for (const Occurrence& o : occurrences) ++count_[o.candidates[o.chosen].stored];
     std::vector<std::pair<std::size_t, const std::string*>> order;
     for (const auto& [s, n] : count_) order.emplace_back(n, &s);
@@ -92,7 +95,7 @@ class CostModel {
   }
 
   double cost(const Candidate& k, bool counted) const {
-    const double entry = 4 + 3.5 * static_cast<double>(k.stored.size());
+    const double entry = entryWeight_ * (4 + 3.5 * static_cast<double>(k.stored.size()));
     const double markBits = k.mark == 0 ? 0 : k.mark == ctl::CaseMark ? 6 : 9;
     const auto it = count_.find(k.stored);
     const std::size_t n = (it == count_.end() ? 0 : it->second) + (counted ? 0 : 1);
@@ -105,6 +108,7 @@ class CostModel {
  private:
   std::unordered_map<std::string, std::size_t> count_;
   std::unordered_map<std::string, double> tokenBits_;
+  double entryWeight_;
 };
 
 std::vector<Occurrence> collect(std::vector<SectionTokens>& sections) {
@@ -150,11 +154,11 @@ void reset_section_starts(std::vector<SectionTokens>& sections) {
 
 }  // namespace
 
-void choose_cases(std::vector<SectionTokens>& sections) {
+void choose_cases(std::vector<SectionTokens>& sections, double entryWeight) {
   reset_section_starts(sections);
   std::vector<Occurrence> occurrences = collect(sections);
   for (int round = 0; round < 3; ++round) {
-    const CostModel model(occurrences);
+    const CostModel model(occurrences, entryWeight);
     for (Occurrence& o : occurrences) {
       std::size_t best = o.chosen;
       double bestCost = model.cost(o.candidates[o.chosen], true);

@@ -62,9 +62,10 @@ bool has_engine_role(std::uint8_t code) {
   }
 }
 
-bool word_like(char32_t c) {
+bool word_like(char32_t c, bool apostropheInWords) {
+  if (c == 0x2019) return apostropheInWords;
   return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x52F) ||
-         (c >= 0x1E00 && c <= 0x1EFF) || c == 0x2019 || c == 0x2BC || (c >= 0xFB00 && c <= 0xFB06);
+         (c >= 0x1E00 && c <= 0x1EFF) || c == 0x2BC || (c >= 0xFB00 && c <= 0xFB06);
 }
 
 // Slot codes in the order they are handed out: word characters for letters
@@ -103,7 +104,7 @@ bool is_word_code(std::uint8_t c) {
 }
 
 bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, CharacterMap& map,
-                         std::string& error) {
+                         std::string& error, bool apostropheInWords) {
   map = CharacterMap{};
   for (std::size_t i = 0; i < 256; ++i) map.scalarOf[i] = Cp437ToUnicode[i];
   map.scalarOf[ctl::OpeningQuote] = U'\u201C';
@@ -137,7 +138,7 @@ bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, Cha
               " is not in code page 437 and the Unicode console font has no glyph for it";
       return false;
     }
-    const auto& order = slot_order(word_like(scalar));
+    const auto& order = slot_order(word_like(scalar, apostropheInWords));
     const auto free = std::find_if(order.begin(), order.end(),
                                    [&](std::uint8_t c) { return !map.slotTaken[c] && !has_engine_role(c); });
     if (free == order.end()) {

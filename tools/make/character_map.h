@@ -31,8 +31,10 @@ bool is_reserved_code(std::uint8_t code);
 // The layout engine's classification of character codes.
 bool is_word_code(std::uint8_t code);
 
+// With `apostropheInWords` the right single quote takes a word character's
+// slot, so that "don’t" is one word; otherwise a sign's slot.
 bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, CharacterMap& map,
-                         std::string& error);
+                         std::string& error, bool apostropheInWords = true);
 
 // The 81 glyphs of the font patch, in slot order.
 std::vector<Glyph> patch_glyphs(const CharacterMap& map, const PsfFont& displayFont,

@@ -34,13 +34,28 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
   if (!check_book_shape(book, error)) return result;
   Fonts fonts;
   if (!load_fonts(options, fonts, error)) return result;
+  // A book over the entry limit is tried again with words folded harder onto
+  // one spelling, and then with the apostrophe as a sign of its own.
   CharacterMap map;
-  if (!build_character_map(book, fonts.unicode, map, error)) return result;
-  std::vector<SectionTokens> sections;
-  if (!cut_tokens(book, map, sections, error)) return result;
-  choose_cases(sections);
   VocabularyPlan plan;
-  if (!plan_vocabulary(sections, plan, error)) return result;
+  bool planned = false;
+  for (const bool apostropheInWords : {true, false}) {
+    if (!build_character_map(book, fonts.unicode, map, error, apostropheInWords)) return result;
+    std::vector<SectionTokens> cut;
+    if (!cut_tokens(book, map, cut, error)) return result;
+    for (const double entryWeight : {1.0, 64.0}) {
+      std::vector<SectionTokens> sections = cut;
+      choose_cases(sections, entryWeight);
+      if (entryWeight > 1) split_rare_punctuation(sections);
+      error.clear();
+      if (plan_vocabulary(sections, plan, error)) {
+        planned = true;
+        break;
+      }
+    }
+    if (planned) break;
+  }
+  if (!planned) return result;
   const SpellingStreams streams = encode_spellings(plan);
   const TokenStreamImage tokens = write_token_stream(plan);
   const std::vector<std::uint8_t> record = encode_font_patch(patch_glyphs(map, fonts.display, fonts.unicode));

@@ -26,6 +26,8 @@ struct BookStats {
   std::size_t entries = 0;  // vocabulary entries, entry 0 included
   std::size_t classEntries[7] = {};
   std::size_t tokens = 0;
+  std::size_t classTokens[7] = {};  // tokens of each class
+  std::size_t caseMarks = 0;        // 0xC3 and 0xCE tokens
   std::size_t fontPatchBytes = 0;
   std::size_t lengthStreamBytes = 0;
   std::size_t dictionaryStreamBytes = 0;

@@ -110,20 +110,26 @@ std::vector<std::string> choose_fragments(const std::vector<std::string>& spelli
   const std::vector<std::string> required = required_bytes(spellings);
   std::vector<std::string> chosen = required;
   add_greedy(spellings, costs, FragmentCount, chosen);
-  for (int round = 0; round < 3; ++round) {
+  std::vector<std::string> best = chosen;
+  long bestCost = -1;
+  for (int round = 0; round < 4; ++round) {
     FragmentParser parser(chosen, costs);
     std::vector<std::size_t> uses(chosen.size(), 0);
     std::vector<std::string> literal;
-    for (const std::string& s : spellings) parser.parse(s, &uses, &literal);
+    long cost = 0;
+    for (const std::string& s : spellings) cost += parser.parse(s, &uses, &literal);
+    for (const std::string& f : chosen) cost += dictionary_cost(f);
+    if (bestCost < 0 || cost < bestCost) best = chosen, bestCost = cost;
+    // Drop the fragments that do not pay for themselves and refill from the
+    // stretches the parse still spells symbol by symbol.
     std::vector<std::string> kept = required;
     for (std::size_t f = required.size(); f < chosen.size(); ++f) {
       if (gain_of(chosen[f], static_cast<long>(uses[f]), costs) > 0) kept.push_back(chosen[f]);
     }
-    if (kept.size() == chosen.size() && chosen.size() == FragmentCount) break;
     chosen = std::move(kept);
     add_greedy(literal, costs, FragmentCount, chosen);
   }
-  return chosen;
+  return best;
 }
 
 }  // namespace folian::make

@@ -78,30 +78,33 @@ std::vector<std::string> stored_spellings(const VocabularyPlan& plan) {
 
 SpellingStreams encode_spellings(const VocabularyPlan& plan) {
   SpellingStreams out;
+  Nibbles lengths{0};
   const std::vector<std::string> spellings = stored_spellings(plan);
+  // The spellings are one text to the decoder (the lengths cut it into
+  // entries), so fragments may run on from one entry into the next.
+  std::string joined;
+  for (const std::string& s : spellings) {
+    append_length_code(lengths, s.size());
+    joined += s;
+  }
+  out.spellingTextBytes = joined.size();
+  const std::vector<std::string> text{joined};
   const SymbolCosts costs = symbol_costs();
-  const std::vector<std::string> numbered = number_fragments(choose_fragments(spellings), spellings, costs);
+  const std::vector<std::string> numbered = number_fragments(choose_fragments(text), text, costs);
   out.fragmentCount = numbered.size();
   std::vector<int> referenceCost(numbered.size());
   for (std::size_t k = 0; k < numbered.size(); ++k)
     referenceCost[k] = has_escape_nibble(static_cast<int>(k)) ? 4 : 3;
   FragmentParser parser(numbered, costs, referenceCost);
-
-  Nibbles lengths{0};
   Nibbles logical;
   std::vector<ParsedPiece> pieces;
-  for (const std::string& s : spellings) {
-    append_length_code(lengths, s.size());
-    out.spellingTextBytes += s.size();
-    pieces.clear();
-    parser.parse(s, nullptr, nullptr, &pieces);
-    for (const ParsedPiece& p : pieces) {
-      if (p.fragment) {
-        logical.push_back(15), logical.push_back(static_cast<std::uint8_t>(p.value >> 4));
-        logical.push_back(static_cast<std::uint8_t>(p.value & 15));
-      } else {
-        append_symbol(logical, p.value);
-      }
+  parser.parse(joined, nullptr, nullptr, &pieces);
+  for (const ParsedPiece& p : pieces) {
+    if (p.fragment) {
+      logical.push_back(15), logical.push_back(static_cast<std::uint8_t>(p.value >> 4));
+      logical.push_back(static_cast<std::uint8_t>(p.value & 15));
+    } else {
+      append_symbol(logical, p.value);
     }
   }
   for (const auto& cls : plan.words) {

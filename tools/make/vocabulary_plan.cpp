@@ -18,7 +18,7 @@ struct Ranked {
 // Rough bits of a spelling in the vocabulary, in a class (initial letter left
 // out) or in class 6 (whole).
 double entry_bits(const std::string& s, bool inClass) {
-  return 4 + 3.2 * static_cast<double>(s.size() - (inClass && !s.empty() ? 1 : 0));
+  return 4 + 5.0 * static_cast<double>(s.size() - (inClass && !s.empty() ? 1 : 0));
 }
 
 int class_of_rank(std::size_t rank) {
