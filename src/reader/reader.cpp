@@ -1,5 +1,7 @@
 #include "reader/reader.h"
 
+#include <algorithm>
+
 #include "settings/colours_dialog.h"
 #include "settings/exit_menu.h"
 #include "settings/margins_dialog.h"
@@ -15,7 +17,8 @@ Reader::Reader(Pc& machine)
       screen(machine),
       configuration(machine, screen, input, colourTables, settings, bookmarks),
       info(default_book_info()),
-      layout(vocabulary, tokens, screen, layoutSettings, *this) {
+      layout(vocabulary, tokens, screen, layoutSettings, *this),
+      continuous(machine, input, layout, settings.scrollSpeed) {
   screen.attach_input(&input);
 }
 
@@ -50,13 +53,25 @@ void Reader::apply_layout_margins(int left, int right) {
 }
 
 CommandOutcome Reader::await_command() {
-  if (layoutSettings.readerMode != ReaderMode::Paging) {
-    // Continuous reading and copying have not come to this reader yet.
-    layoutSettings.readerMode = ReaderMode::Paging;
-  }
   HandlerResult result = HandlerResult::Stay;
   bool dispatched = false;
-  if (pendingKey != 0) {
+  if (layoutSettings.readerMode == ReaderMode::Continuous) {
+    std::uint8_t stopKey = 0;
+    if (continuous.scroll_one_line(stopKey) == ScrollOutcome::LineDone) {
+      continuous.advance_window();
+      return CommandOutcome::GoOn;
+    }
+    screen.clear_below_screen();
+    layoutSettings.readerMode = ReaderMode::Paging;
+    if (stopKey != scan::Esc) {
+      result = dispatch_key(KeyPress{stopKey, 0});
+      dispatched = true;
+    }
+  } else if (layoutSettings.readerMode != ReaderMode::Paging) {
+    // Copying has not come to this reader yet.
+    layoutSettings.readerMode = ReaderMode::Paging;
+  }
+  if (!dispatched && pendingKey != 0) {
     const std::uint8_t key = pendingKey;
     pendingKey = 0;
     if (key != scan::Esc) {
@@ -138,6 +153,8 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
       return exit_menu_from(0);
     case KeyHandler::ExitSecond:
       return exit_menu_from(1);
+    case KeyHandler::Space:
+      return start_continuous_reading();
     case KeyHandler::Picture:  // a book without a picture
     default:
       // Go-to, find, bookmarks, where-am-I, continuous reading and copying
@@ -149,6 +166,16 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
 HandlerResult Reader::beep() {
   input.beep();
   return HandlerResult::Stay;
+}
+
+HandlerResult Reader::start_continuous_reading() {
+  if (layout.end_of_text()) return HandlerResult::Stay;
+  input.speedMarker = 0;
+  layoutSettings.readerMode = ReaderMode::Continuous;
+  layout.set_current_row(ScreenRows);
+  RowStartTable& starts = layout.row_starts();
+  std::copy(starts.begin() + 1, starts.end(), starts.begin());
+  return HandlerResult::Resume;
 }
 
 HandlerResult Reader::help(KeyPress /*key*/) {

@@ -15,6 +15,7 @@
 #include "layout/layout_settings.h"
 #include "platform/pc.h"
 #include "reader/book_position.h"
+#include "reader/continuous_reading.h"
 #include "reader/key_table.h"
 #include "settings/bookmark_store.h"
 #include "settings/colour_tables.h"
@@ -65,6 +66,7 @@ class Reader final : public CommandPort {
   TokenReader tokens;
   LayoutSettings layoutSettings;
   Layout layout;
+  ContinuousReading continuous;
   PositionMemory positions;
 
   HelpPageState helpPageState = HelpPageState::StartupTitle;
@@ -86,6 +88,7 @@ class Reader final : public CommandPort {
   HandlerResult notes_zero();
   HandlerResult exit_menu_from(int initialItem);
   HandlerResult beep();
+  HandlerResult start_continuous_reading();
   void restore_position(const BookPosition& position, bool withMargins);
   void apply_layout_margins(int left, int right);
 };
