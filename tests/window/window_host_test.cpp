@@ -247,8 +247,8 @@ TEST_F(WindowHostTest, ThePictureModeGivesA640By480Frame) {
   ASSERT_TRUE(host.open()) << SDL_GetError();
   Pc pc(host, PcConfig{});
   pc.set_mode(0x12);
-  for (std::uint8_t mask : {0x01, 0x02, 0x04, 0x08}) {
-    pc.set_map_mask(mask);
+  for (const int mask : {0x01, 0x02, 0x04, 0x08}) {
+    pc.set_map_mask(static_cast<std::uint8_t>(mask));
     for (std::size_t offset = mask; offset < GraphicsPlaneBytes; offset += 5)
       pc.write_planes(offset, static_cast<std::uint8_t>(mask * 37U));
   }

@@ -13,9 +13,13 @@ void fill_square_wave(std::int16_t* samples, int count, int sampleRate, double h
   }
 }
 
-SpeakerTone::~SpeakerTone() {
+void SpeakerTone::release() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  initialised_ = false;
+  failed_ = true;
+  sounding_ = false;
 }
 
 bool SpeakerTone::open() {

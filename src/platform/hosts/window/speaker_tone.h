@@ -20,7 +20,7 @@ class SpeakerTone {
   static constexpr double PitHz = 1'193'182.0;
 
   SpeakerTone() = default;
-  ~SpeakerTone();
+  ~SpeakerTone() { release(); }
   SpeakerTone(const SpeakerTone&) = delete;
   SpeakerTone& operator=(const SpeakerTone&) = delete;
 
@@ -30,6 +30,8 @@ class SpeakerTone {
   double hz() const { return hz_.load(); }
   // False once opening the audio device has failed (no more tries).
   bool available() const { return !failed_; }
+  // Closes the audio device (before SDL itself goes); the tone is silent from now on.
+  void release();
 
  private:
   bool open();

@@ -62,14 +62,14 @@ std::uint32_t WindowHost::ticks() {
 
 void WindowHost::idle(Pc& pc) {
   const std::uint64_t nextTick = tick_start(std::uint64_t{ticks()} + 1);
-  if (closed_) return skip_to(nextTick);
+  if (!shown()) return skip_to(nextTick);
   show(pc, false);
   wait_until(pc, nextTick, false);
 }
 
 void WindowHost::wait_retrace(Pc& pc) {
   const std::uint64_t nextFrame = frame_start(frame_number() + 1);
-  if (closed_) return skip_to(nextFrame);
+  if (!shown()) return skip_to(nextFrame);
   show(pc, true);
   wait_until(pc, nextFrame, true);
 }
@@ -85,7 +85,7 @@ void WindowHost::skip_to(std::uint64_t target) {
 }
 
 void WindowHost::show(Pc& pc, bool always) {
-  if (closed_ || !video_.is_open()) return;
+  if (!shown()) return;
   shownPhase_ = phase_now();
   render_frame(DisplayView::of(pc), shownPhase_, scratch_);
   const bool changed = scratch_ != presented_;
@@ -102,7 +102,7 @@ void WindowHost::show(Pc& pc, bool always) {
 
 void WindowHost::wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait) {
   for (;;) {
-    if (closed_) return;
+    if (!shown()) return;
     const std::uint64_t now = now_counts();
     // The blink goes on while the program waits (a retrace wait shows it
     // with its next frame anyway).
@@ -168,12 +168,16 @@ bool WindowHost::handle_event(Pc& pc, const SDL_Event& event) {
   return !keys_.empty();
 }
 
+void WindowHost::close() {
+  if (video_.is_open()) SDL_StopTextInput();
+  speaker_.release();
+  video_.close();
+}
+
 void WindowHost::close_window(Pc& pc) {
   if (closed_) return;
   closed_ = true;
-  speaker_.set(false, 0);
-  SDL_StopTextInput();
-  video_.close();
+  close();
   pc.request_close();
 }
 

@@ -40,8 +40,11 @@ class WindowHost final : public Host {
 
   // SDL's video must be initialised before `open`.
   WindowHost(WindowEvents& events, const CharacterMap& map, WindowOptions options = {});
-  // Opens the window; false when it cannot (SDL_GetError says why).
+  // Opens the window; false when it cannot (SDL_GetError says why). Without
+  // a window, time runs without waiting, as after a close.
   bool open();
+  // Takes the window away (the program has ended).
+  void close();
 
   std::uint32_t ticks() override;
   void idle(Pc& pc) override;
@@ -74,8 +77,9 @@ class WindowHost final : public Host {
   // Handles events until `deadline` (counts); returns early at input unless `wholeWait`.
   void wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait);
   void close_window(Pc& pc);
-  // After the close: the clock jumps to `target` instead of waiting for it.
+  // With no window to show: the clock jumps to `target` instead of waiting for it.
   void skip_to(std::uint64_t target);
+  bool shown() const { return !closed_ && video_.is_open(); }
 
   WindowEvents& events_;
   WindowOptions options_;

@@ -1,0 +1,67 @@
+// folian-window: the reader in a window, for the book in the current directory.
+// The same program as folian on the terminal; only the host differs.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <fcntl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "book/builtin_book.h"
+#include "frame/program.h"
+#include "platform/hosts/common/character_map.h"
+#include "platform/hosts/common/screen_text.h"
+#include "platform/hosts/window/window_host.h"
+#include "platform/raster/display_view.h"
+#include "platform/rom_font.h"
+
+namespace {
+
+std::string command_tail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+// What stays behind once the window has gone: the rows of text page 0 down to
+// the cursor (the reminder, or a fatal message), on standard output.
+void print_final_text(const folian::Pc& pc, const folian::CharacterMap& map) {
+  std::vector<std::string> rows = folian::page_zero_text(folian::DisplayView::of(pc), map, pc.cursor_row());
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  for (const std::string& row : rows) std::printf("%s\n", row.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SDL_SetMainReady();
+  const std::string tail = command_tail(argc, argv);
+  const folian::CharacterMap map = folian::CharacterMap::for_book(AT_FDCWD, folian::builtin_book_info());
+  folian::SdlEvents events;
+  folian::WindowHost host(events, map);
+  const bool shown = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && host.open();
+  if (!shown) std::fprintf(stderr, "folian-window: no window: %s\n", SDL_GetError());
+
+  folian::PcConfig config;
+  config.display = shown ? folian::DisplayKind::ColourVga : folian::DisplayKind::None;
+  config.mousePresent = true;
+  config.commandTail = tail.c_str();
+  folian::Pc pc(host, config);
+  const folian::RomFontStatus font = folian::install_rom_font(pc);
+  if (!shown) pc.request_close();  // nothing to read keys from
+
+  const int code = folian::run_program(pc);
+
+  host.close();
+  SDL_Quit();
+  print_final_text(pc, map);
+  if (font != folian::RomFontStatus::Loaded) {
+    std::fprintf(stderr, "folian-window: no console font at %s; the display font was blank\n",
+                 folian::DefaultRomFontPath);
+  }
+  return code;
+}
