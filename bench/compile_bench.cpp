@@ -1,0 +1,47 @@
+// The book compiler's speed: whole corpus books through --plain (the largest
+// that fits the limits must compile in at most 5 s) and the sample book.
+#include <benchmark/benchmark.h>
+
+#include "compiler.h"
+#include "tools/tool_fixtures.h"
+
+namespace {
+
+using namespace folian;
+
+void compile_corpus_book(benchmark::State& state, const char* file) {
+  const std::filesystem::path path = testing::corpus_dir() / file;
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  const std::string text = testing::read_text(path);
+  for (auto _ : state) {
+    const make::CompileResult result = make::compile_plain(text);
+    if (!result.ok) state.SkipWithError(result.error.c_str());
+    benchmark::DoNotOptimize(result.book.tco.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void compile_sample_book(benchmark::State& state) {
+  const std::filesystem::path path = testing::source_dir() / "books" / "sample" / "book.txt";
+  const std::string text = testing::read_text(path);
+  make::CompileOptions options;
+  options.baseDir = path.parent_path();
+  for (auto _ : state) {
+    const make::CompileResult result = make::compile_source(text, options);
+    if (!result.ok) state.SkipWithError(result.error.c_str());
+    benchmark::DoNotOptimize(result.book.tco.data());
+  }
+}
+
+BENCHMARK_CAPTURE(compile_corpus_book, jekyll, "jekyll.txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(compile_corpus_book, sonnets, "sonnets.txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(compile_corpus_book, opticks, "opticks.txt")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(compile_corpus_book, sherlock, "sherlock.txt")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(compile_sample_book)->Unit(benchmark::kMillisecond);
+
+}  // namespace
