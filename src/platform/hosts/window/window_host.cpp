@@ -86,9 +86,17 @@ void WindowHost::skip_to(std::uint64_t target) {
 
 void WindowHost::show(Pc& pc, bool always) {
   if (!shown()) return;
-  shownPhase_ = phase_now();
-  render_frame(DisplayView::of(pc), shownPhase_, scratch_);
-  const bool changed = scratch_ != presented_;
+  const BlinkPhase phase = phase_now();
+  const bool phaseMoved =
+      phase.cursorShown != shownPhase_.cursorShown || phase.charactersShown != shownPhase_.charactersShown;
+  shownPhase_ = phase;
+  // Rendering only when the display or the blink moved on; presenting only
+  // when the picture changed, unless a retrace or the window asks for it.
+  bool changed = false;
+  if (watch_.changed(pc) || phaseMoved || presented_.pixels.empty()) {
+    render_frame(DisplayView::of(pc), phase, scratch_);
+    changed = scratch_ != presented_;
+  }
   if (!changed && !always && !exposed_ && readBack_ == nullptr) return;
   if (changed) {
     std::swap(scratch_, presented_);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/hosts/common/character_map.h"
+#include "platform/hosts/window/display_watch.h"
 #include "platform/hosts/window/frame_renderer.h"
 #include "platform/hosts/window/pc_keyboard.h"
 #include "platform/hosts/window/speaker_tone.h"
@@ -93,6 +94,7 @@ class WindowHost final : public Host {
   bool exposed_ = false;
   std::uint16_t mouseButtons_ = 0;
   BlinkPhase shownPhase_{};
+  DisplayWatch watch_;
   Frame presented_;
   Frame scratch_;
   Frame* readBack_ = nullptr;
