@@ -95,7 +95,7 @@ class CostModel {
   }
 
   double cost(const Candidate& k, bool counted) const {
-    const double entry = entryWeight_ * (4 + 3.5 * static_cast<double>(k.stored.size()));
+    const double entry = entryWeight_ * (4 + 10.0 * static_cast<double>(k.stored.size()));
     const double markBits = k.mark == 0 ? 0 : k.mark == ctl::CaseMark ? 6 : 9;
     const auto it = count_.find(k.stored);
     const std::size_t n = (it == count_.end() ? 0 : it->second) + (counted ? 0 : 1);
@@ -152,10 +152,45 @@ void reset_section_starts(std::vector<SectionTokens>& sections) {
   }
 }
 
+// Verse and kept lines begin with a capital though no sentence ends before
+// them: a reset after the line end makes the capital the engine's own, so the
+// word keeps its small-letter spelling. The reset clears the styles, which
+// are switched on again at once.
+void restart_capitalised_lines(std::vector<SectionTokens>& sections) {
+  for (SectionTokens& tokens : sections) {
+    bool capitaliseNext = true, italics = false, poetry = false, quotation = false;
+    std::vector<bool> notes;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      BookToken& t = tokens[i];
+      if (t.kind == TokenKind::Word) capitaliseNext = false;
+      if (t.kind != TokenKind::Punctuation) continue;
+      follow_punctuation(t.bytes, capitaliseNext, notes);
+      for (const char ch : t.bytes) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        italics ^= c == ctl::Italics;
+        poetry ^= c == ctl::Poetry;
+        quotation ^= c == ctl::Quotation;
+      }
+      const bool lineStart = static_cast<std::uint8_t>(t.bytes.back()) == ctl::LineEnd;
+      const bool capitalFollows = i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Word &&
+                                  tokens[i + 1].bytes[0] >= 'A' && tokens[i + 1].bytes[0] <= 'Z';
+      if (!lineStart || !capitalFollows || capitaliseNext || !notes.empty()) continue;
+      std::string reset(1, static_cast<char>(ctl::Reset));
+      if (italics) reset.push_back(static_cast<char>(ctl::Italics));
+      if (poetry) reset.push_back(static_cast<char>(ctl::Poetry));
+      if (quotation) reset.push_back(static_cast<char>(ctl::Quotation));
+      if (t.bytes.size() + reset.size() > SpellingCharsMax) continue;
+      t.bytes += reset;
+      capitaliseNext = true;
+    }
+  }
+}
+
 }  // namespace
 
 void choose_cases(std::vector<SectionTokens>& sections, double entryWeight) {
   reset_section_starts(sections);
+  restart_capitalised_lines(sections);
   std::vector<Occurrence> occurrences = collect(sections);
   for (int round = 0; round < 3; ++round) {
     const CostModel model(occurrences, entryWeight);

@@ -21,6 +21,8 @@ double entry_bits(const std::string& s, bool inClass) {
   return 4 + 5.0 * static_cast<double>(s.size() - (inClass && !s.empty() ? 1 : 0));
 }
 
+constexpr std::size_t DuplicateUsesMax = 5;
+
 int class_of_rank(std::size_t rank) {
   std::size_t end = 0;
   for (int c = 0; c < 6; ++c) {
@@ -40,6 +42,9 @@ void choose_duplicates(std::vector<Ranked>& ranked) {
       if (r.duplicated) continue;
       const int c = class_of_rank(rank++);
       const double n = static_cast<double>(r.count);
+      // Find lists at most ten entries of one spelling, so a word is stored
+      // once per use only while it is rare.
+      if (c != 6 && r.count > DuplicateUsesMax) continue;
       const bool better = c == 6 || n * (5 + entry_bits(r.spelling, false)) <
                                         n * token_bits(c) + entry_bits(r.spelling, true);
       if (better) r.duplicated = changed = true;
