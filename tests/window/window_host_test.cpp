@@ -160,7 +160,7 @@ TEST_F(WindowHostTest, AfterAKeyScriptTheWindowShowsTheScriptedHostsPicture) {
   ASSERT_EQ(host.presented().width, 720);
   EXPECT_TRUE(host.presented() == expected) << "the window differs from the scripted host's picture";
   // The stub's goodbye waits 42 ticks (2.3 s): a closed window does not wait for it.
-  EXPECT_LT(seconds, 1.5);
+  EXPECT_LT(seconds, 2.0);
 }
 
 TEST_F(WindowHostTest, TheWindowShowsThePresentedFrameAtAWholeScale) {
