@@ -8,23 +8,15 @@
 namespace folian::testing {
 namespace {
 
-struct CorpusBook {
-  const char* file;
-  bool fits;
-};
-
-class CorpusRoundTrip : public ::testing::TestWithParam<CorpusBook> {};
+// The corpus texts that fit the limits; bovary.txt does not, and its refusal
+// is checked with the other refusals.
+class CorpusRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CorpusRoundTrip, PlainTextReadsBackWordForWord) {
-  const std::filesystem::path path = corpus_dir() / GetParam().file;
+  const std::filesystem::path path = corpus_dir() / GetParam();
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
   const std::string source = read_text(path);
   const make::CompileResult result = make::compile_plain(source);
-  if (!GetParam().fits) {
-    ASSERT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("over the limit"), std::string::npos) << result.error;
-    return;
-  }
   ASSERT_TRUE(result.ok) << result.error;
   const std::vector<std::string> expected = words_of(source);
   const std::vector<std::string> read = words_of(read_sections(result.book, 1, 26));
@@ -38,11 +30,9 @@ TEST_P(CorpusRoundTrip, PlainTextReadsBackWordForWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRoundTrip,
-                         ::testing::Values(CorpusBook{"jekyll.txt", true}, CorpusBook{"sonnets.txt", true},
-                                           CorpusBook{"opticks.txt", true}, CorpusBook{"sherlock.txt", true},
-                                           CorpusBook{"bovary.txt", false}),
+                         ::testing::Values("jekyll.txt", "sonnets.txt", "opticks.txt", "sherlock.txt"),
                          [](const auto& param) {
-                           std::string name = param.param.file;
+                           std::string name = param.param;
                            return name.substr(0, name.find('.'));
                          });
 
