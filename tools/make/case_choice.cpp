@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "book_tokens.h"
+#include "fragment_parser.h"
 
 namespace folian::make {
 
@@ -76,6 +77,17 @@ void follow_punctuation(const std::string& bytes, bool& capitaliseNext, std::vec
   }
 }
 
+// Nibbles of a spelling's symbols: capitals and rare letters cost more than
+// the common small letters.
+int spelling_nibbles(const std::string& s) {
+  static const SymbolCosts costs = symbol_costs();
+  int n = 0;
+  for (const char ch : s) n += std::min(costs.cost[static_cast<std::uint8_t>(ch)], 3);
+  return n;
+}
+
+constexpr double NibbleWeight = 7.0;
+
 // Estimated bits of a word token and its share of the vocabulary, from how
 // often the stored spelling is used.
 class CostModel {
@@ -95,7 +107,7 @@ class CostModel {
   }
 
   double cost(const Candidate& k, bool counted) const {
-    const double entry = entryWeight_ * (4 + 10.0 * static_cast<double>(k.stored.size()));
+    const double entry = entryWeight_ * (4 + NibbleWeight * static_cast<double>(spelling_nibbles(k.stored)));
     const double markBits = k.mark == 0 ? 0 : k.mark == ctl::CaseMark ? 6 : 9;
     const auto it = count_.find(k.stored);
     const std::size_t n = (it == count_.end() ? 0 : it->second) + (counted ? 0 : 1);
