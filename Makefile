@@ -13,7 +13,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@cd $(BUILD)/books/sample && ../../folian
+	@cd $(BUILD)/books/sample && ../../src/frame/main/folian
 
 test: test-plain test-sanitized
 
