@@ -127,7 +127,7 @@ class Layout {
   Flow lay_end_of_text();
   Flow forced_end();
   Flow cut_line(int lastCell, CutKind kind);
-  void carry_over(int lastCell);
+  void carry_over(int from, int count, bool continues);
   void indent();
   void record_break(int lastCell, TextPosition next) {
     breakCell_ = lastCell;
@@ -199,7 +199,6 @@ class Layout {
   // Page-buffer state.
   std::array<ScreenCell, ScreenColumns> shown_{};
   RowStartTable rowStarts_{};
-  int lastRowStart_ = -1;  // the entry the last emitted line recorded, -1 for none
   int currentRow_ = 0;
   int lineCounter_ = 0;
   std::uint32_t skipCount_ = 0;

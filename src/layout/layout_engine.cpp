@@ -132,7 +132,6 @@ Layout::Flow Layout::begin_after_restart() {
   line_.cursor = left_;
   glue_ = false;
   noteSpaceToken_ = 0;
-  lastRowStart_ = -1;
   if ((flags_ & LayoutFlags::ContinuationLine) && (style_ & StyleBits::Poetry)) indent();
   const int count = resumeCount_;
   resumeCount_ = 0;

@@ -221,38 +221,43 @@ Layout::Flow Layout::forced_end() {
   return cut_line(breakCell_, CutKind::ForcedPast);
 }
 
+// The rest after the cut and whether the next line continues a wrapped verse
+// line are known before the line is handed on, so the next row's recorded
+// start carries the right ContinuationLine whatever the command does with it.
 Layout::Flow Layout::cut_line(int lastCell, CutKind kind) {
-  const Flow flow = emit_line(lastCell, kind);
-  if (flow != Flow::Go) return flow;
-  carry_over(lastCell);
-  return Flow::Go;
-}
-
-// After a cut at `lastCell` the rest of the line moves to the line start.
-void Layout::carry_over(int lastCell) {
   int from = lastCell + 1;
   const int cursor = line_.cursor;
   if (from < cursor && from <= LineBuffer::LastCell && line_.at(from).ch == 0x20) ++from;
   const int count = cursor > from ? cursor - from : 0;
+  const bool poetry = (style_ & StyleBits::Poetry) != 0;
+  const bool continues = poetry && (count > 0 || (currentChar_ != 0x7E && currentChar_ != 0x7C));
+  if (continues) {
+    breakPos_.flags |= LayoutFlags::ContinuationLine;
+  } else {
+    breakPos_.flags &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
+  }
+  const Flow flow = emit_line(lastCell, kind);
+  if (flow != Flow::Go) return flow;
+  carry_over(from, count, continues);
+  return Flow::Go;
+}
+
+// After a cut the rest of the line moves to the line start.
+void Layout::carry_over(int from, int count, bool continues) {
   line_.cursor = left_;
   lastCutCarriedRest_ = count > 0;
+  std::array<ScreenCell, LineBufferCells> rest;
+  for (int i = 0; i < count; ++i) rest[static_cast<std::size_t>(i)] = line_.at(from + i);
+  if (continues) {
+    indent();
+  } else {
+    flags_ &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
+  }
   if (count > 0) {
-    std::array<ScreenCell, LineBufferCells> rest;
-    for (int i = 0; i < count; ++i) rest[static_cast<std::size_t>(i)] = line_.at(from + i);
-    if (style_ & StyleBits::Poetry) indent();
     for (int i = 0; i < count; ++i)
       line_.put(rest[static_cast<std::size_t>(i)].ch, rest[static_cast<std::size_t>(i)].attr);
     breakCell_ = line_.cursor - 2;
     return;
-  }
-  if ((style_ & StyleBits::Poetry) && currentChar_ != 0x7E && currentChar_ != 0x7C) {
-    indent();
-  } else {
-    flags_ &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
-    if (lastRowStart_ >= 0) {
-      rowStarts_[static_cast<std::size_t>(lastRowStart_)].flags &=
-          static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
-    }
   }
   breakCell_ = line_.cursor;
 }
@@ -260,8 +265,6 @@ void Layout::carry_over(int lastCell) {
 // A wrapped verse line continues at the hanging indentation.
 void Layout::indent() {
   flags_ |= LayoutFlags::ContinuationLine;
-  if (lastRowStart_ >= 0)
-    rowStarts_[static_cast<std::size_t>(lastRowStart_)].flags |= LayoutFlags::ContinuationLine;
   do {
     line_.put(0x20, 0x7A);
   } while (line_.cursor < hangingEnd_ && line_.cursor <= LineBuffer::LastCell);

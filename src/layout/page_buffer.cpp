@@ -40,7 +40,6 @@ Layout::Flow Layout::emit_line(int lastCell, CutKind kind) {
   if (style_ & StyleBits::Poetry) measure_verse(&line_.at(left_), count);
   flags_ &= static_cast<std::uint8_t>(~LayoutFlags::PerLine);
   rowStarts_[0] = breakPos_;
-  lastRowStart_ = 0;
   return Flow::Go;
 }
 
@@ -58,7 +57,6 @@ bool Layout::is_line_before_target(CutKind kind) {
 Layout::Flow Layout::show_line(int count) {
   align_and_measure(count);
   if (sink_ != nullptr) {
-    lastRowStart_ = -1;
     if (sink_->copy_line(shown_.data(), count)) return Flow::Go;
     return await();
   }
@@ -67,7 +65,6 @@ Layout::Flow Layout::show_line(int count) {
     assert(currentRow_ >= 0 && currentRow_ < ReadingAreaRows);
     screen_.write_row(currentRow_, left_, shown_.data(), count, width_);
     rowStarts_[ScreenRows] = breakPos_;
-    lastRowStart_ = ScreenRows;
     return await();
   }
   assert(currentRow_ >= 0 && currentRow_ < ScreenRows);
@@ -75,7 +72,6 @@ Layout::Flow Layout::show_line(int count) {
   ++currentRow_;
   if (pendingWordMark_ != 0) mark_word(currentRow_ - 1);
   rowStarts_[static_cast<std::size_t>(currentRow_)] = breakPos_;
-  lastRowStart_ = currentRow_;
   if (currentRow_ >= ScreenRows) return await();
   return Flow::Go;
 }
