@@ -6,16 +6,12 @@
 #include "book/token_reader.h"
 #include "book/token_stream.h"
 #include "book/vocabulary.h"
+#include "character_map.h"
 #include "utf8.h"
 
 namespace folian::make {
 
 namespace {
-
-bool is_word_byte(std::uint8_t c) {
-  return c <= 0x1F || (c >= 0x24 && c <= 0x26) || (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5A) ||
-         (c >= 0x61 && c <= 0x7A) || (c >= 0x80 && c <= 0xA8) || (c >= 0xAB && c <= 0xBF) || c >= 0xDD;
-}
 
 // A small reading of the text: spacing, sentence capitals and notes as the
 // layout engine treats them, without lines.
@@ -142,7 +138,7 @@ void DumpWriter::punctuation(const Spelling& s, const std::function<Spelling()>&
 bool DumpWriter::token(const Spelling& s, const std::function<Spelling()>& next) {
   if (s.length == 0) return true;
   const std::uint8_t first = s.bytes[0];
-  if (is_word_byte(first)) {
+  if (is_word_code(first)) {
     word(s);
   } else if (s.length == 1 && first == 0xC3) {
     caseMark_ = true;
