@@ -49,7 +49,7 @@ TEST_P(Corpus, PagingForwardAndBackShowsTheSamePages) {
     const auto& m = margins[notesMode];
     Reading reading(book.bytes, m[0], m[1], notesMode);
     reading.settings.chapterFirstSection = book.chapters;
-    expect_forward_and_back_agree(reading, GetParam());
+    expect_forward_and_back_agree(reading, GetParam(), 20'000);
   }
 }
 

@@ -20,10 +20,11 @@ inline void drop_repeats(std::vector<Page>& pages) {
 
 // Pages down to the end of the book, then up to its start: the pages met on
 // the way back are the pages met on the way forward.
-inline void expect_forward_and_back_agree(Reading& reading, const std::string& label) {
+inline void expect_forward_and_back_agree(Reading& reading, const std::string& label,
+                                          int commandsMax = 3'000) {
   std::vector<Page> forward, back;
   bool forwardDone = false;
-  std::vector<Command> commands(20'000, [&](Layout& layout) {
+  std::vector<Command> commands(static_cast<std::size_t>(commandsMax), [&](Layout& layout) {
     if (!forwardDone) {
       forward.push_back(reading.page_now());
       if (layout.page_down()) return true;
@@ -42,7 +43,14 @@ inline void expect_forward_and_back_agree(Reading& reading, const std::string& l
     const Page& b = back[back.size() - 1 - i];
     if (forward[i] == b && forward[i].top == b.top) continue;
     ++failures;
-    ADD_FAILURE() << label << ": page " << i << " differs going back";
+    std::string rows;
+    for (std::size_t r = 0; r < b.rows.size(); ++r) {
+      if (b.rows[r] != forward[i].rows[r] || b.attrs[r] != forward[i].attrs[r]) {
+        rows += "\n  row " + std::to_string(r) + " forward [" + forward[i].rows[r] + "]\n         back    [" +
+                b.rows[r] + "]";
+      }
+    }
+    ADD_FAILURE() << label << ": page " << i << " differs going back" << rows;
   }
 }
 
