@@ -15,6 +15,14 @@ const Block* next_content(const std::vector<Block>& blocks, std::size_t i) {
   return nullptr;
 }
 
+// Whether a section (or chapter) begins between block i and the next content.
+bool section_follows(const std::vector<Block>& blocks, std::size_t i) {
+  for (std::size_t j = i + 1; j < blocks.size() && !is_content(blocks[j].kind); ++j) {
+    if (blocks[j].kind == BlockKind::SectionBreak || blocks[j].kind == BlockKind::ChapterStart) return true;
+  }
+  return false;
+}
+
 void append(std::vector<Piece>& out, const std::vector<Piece>& pieces) {
   out.insert(out.end(), pieces.begin(), pieces.end());
 }
@@ -32,8 +40,12 @@ void emit_paragraph(const std::vector<Block>& blocks, std::size_t i, std::vector
   if (b.endsWithLineEnd) return;
   // The paragraph end indents the line after it, so it is used only when
   // another paragraph follows; before a heading or a rule a plain line end
-  // keeps that line's alignment intact.
-  const bool paragraphFollows = next != nullptr && next->kind == BlockKind::Paragraph;
+  // keeps that line's alignment intact. A section's first line must look the
+  // same whether the text flows into it or the reader starts there afresh
+  // (every backward move does), so no indentation is carried over a section
+  // break either.
+  const bool paragraphFollows =
+      next != nullptr && next->kind == BlockKind::Paragraph && !section_follows(blocks, i);
   out.push_back(control_piece(paragraphFollows ? ctl::ParagraphEnd : ctl::LineEnd, b.line));
 }
 
