@@ -12,7 +12,10 @@ build: deps
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what reading needs: the reader, the compiler and the sample book.
+run: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target folian sample_book
 	@cd $(BUILD)/books/sample && ../../src/frame/main/folian
 
 test: test-plain test-sanitized
