@@ -3,6 +3,7 @@
 #include "book_tokens.h"
 #include "character_map.h"
 #include "compile_steps.h"
+#include "help_check.h"
 #include "markup_parser.h"
 #include "psf_font.h"
 #include "spelling_coder.h"
@@ -65,6 +66,7 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
   out.dco = assemble_vocabulary_file(record, plan, streams, tokens);
   out.tco = tokens.bytes;
   out.stats.vocabularyFileBytes = out.dco.size();
+  if (!check_help_page(out.dco, out.tco, error)) return result;
   if (!make_book_info(book, map, out.info, out.bki, error)) return result;
   result.ok = true;
   return result;

@@ -1,8 +1,9 @@
-// The compiled book's text as UTF-8, read back with the reader's own decoders
-// and rendered through the book's character map. For now the words follow in
-// token order with the engine's spacing and sentence capitals, one line per
-// paragraph or line end; notes and page references read as in full-notes
-// mode ("<Note: ...>", "<p. N>").
+// The compiled book's text as the reader lays it out: sections 1 ... 26 (not
+// the help page) through the reader's own layout engine at the default
+// margins (12 and 12: 56 columns) with notes and page references in full
+// ("<Note: ...>", "<p. N>"), one screen line per line. Each cell is written
+// as UTF-8 through the book's character map, so the columns are the screen's;
+// trailing blanks are trimmed.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,10 @@
 
 namespace folian::make {
 
-// Sections `firstSection` ... 26 (0 includes the help section).
+inline constexpr int TextDumpMargin = 12;
+inline constexpr std::uint8_t TextDumpNotesMode = 2;
+
 bool write_text_dump(const std::vector<std::uint8_t>& dco, const std::vector<std::uint8_t>& tco,
-                     const BookInfo& info, std::ostream& out, std::string& error, int firstSection = 0);
+                     const BookInfo& info, std::ostream& out, std::string& error);
 
 }  // namespace folian::make
