@@ -63,6 +63,17 @@ class Host {
   virtual void speaker_changed(Pc& pc) = 0;
 };
 
+// The mouse driver's event-condition bits (what happened) and button-state
+// bits (what is held down), as the driver passes them to the event handler.
+namespace mouse {
+inline constexpr std::uint16_t LeftPressed = 0x02;
+inline constexpr std::uint16_t LeftReleased = 0x04;
+inline constexpr std::uint16_t RightPressed = 0x08;
+inline constexpr std::uint16_t RightReleased = 0x10;
+inline constexpr std::uint16_t LeftDown = 0x01;
+inline constexpr std::uint16_t RightDown = 0x02;
+}  // namespace mouse
+
 // The mouse driver's user event handler.
 class MouseHandler {
  public:

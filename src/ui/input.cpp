@@ -6,16 +6,14 @@ namespace folian {
 
 namespace {
 
-// Mouse driver event-condition bits (the handler is installed for these only).
-constexpr std::uint16_t LeftPressed = 0x02;
-constexpr std::uint16_t LeftReleased = 0x04;
-constexpr std::uint16_t RightPressed = 0x08;
-constexpr std::uint16_t RightReleased = 0x10;
+using mouse::LeftPressed;
+using mouse::LeftReleased;
+using mouse::RightPressed;
+using mouse::RightReleased;
 constexpr std::uint16_t EventMask = LeftPressed | LeftReleased | RightPressed | RightReleased;  // 0x1E
 
-// Button-state bits.
-constexpr std::uint16_t LeftDown = 0x01;
-constexpr std::uint16_t RightDown = 0x02;
+using mouse::LeftDown;
+using mouse::RightDown;
 
 // A hold gives its first "-" once more than this many ticks have passed since
 // the press, then one every further six ticks.

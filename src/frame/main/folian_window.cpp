@@ -10,6 +10,7 @@
 
 #include "book/builtin_book.h"
 #include "frame/program.h"
+#include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/common/character_map.h"
 #include "platform/hosts/common/screen_text.h"
 #include "platform/hosts/window/window_host.h"
@@ -18,14 +19,6 @@
 
 namespace {
 
-std::string command_tail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
 
 // What stays behind once the window has gone: the rows of text page 0 down to
 // the cursor (the reminder, or a fatal message), on standard output.
@@ -39,7 +32,7 @@ void print_final_text(const folian::Pc& pc, const folian::CharacterMap& map) {
 
 int main(int argc, char** argv) {
   SDL_SetMainReady();
-  const std::string tail = command_tail(argc, argv);
+  const std::string tail = folian::command_tail(argc, argv);
   const folian::CharacterMap map = folian::CharacterMap::for_book(AT_FDCWD, folian::builtin_book_info());
   folian::SdlEvents events;
   folian::WindowHost host(events, map);

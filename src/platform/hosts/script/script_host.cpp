@@ -6,13 +6,12 @@ namespace folian {
 
 namespace {
 
-// Mouse driver event bits and button state.
-constexpr std::uint16_t LeftPressed = 0x02;
-constexpr std::uint16_t LeftReleased = 0x04;
-constexpr std::uint16_t RightPressed = 0x08;
-constexpr std::uint16_t RightReleased = 0x10;
-constexpr std::uint16_t LeftDown = 0x01;
-constexpr std::uint16_t RightDown = 0x02;
+using mouse::LeftPressed;
+using mouse::LeftReleased;
+using mouse::RightPressed;
+using mouse::RightReleased;
+using mouse::LeftDown;
+using mouse::RightDown;
 
 std::vector<ScriptStep> parsed(const std::vector<std::string>& keys) {
   std::vector<ScriptStep> steps;

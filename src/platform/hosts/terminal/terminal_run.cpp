@@ -1,3 +1,4 @@
+#include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/terminal/terminal_run.h"
 
 #include <fcntl.h>
@@ -18,14 +19,6 @@ namespace folian {
 
 namespace {
 
-std::string command_tail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
 
 // Keys come from standard input when it is the terminal, else from the
 // controlling terminal itself.

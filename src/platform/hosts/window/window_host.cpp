@@ -9,13 +9,12 @@ namespace folian {
 
 namespace {
 
-constexpr std::uint64_t BlinkStepFrames = 8;  // the cursor's half period
-constexpr std::uint16_t LeftPressed = 0x02;
-constexpr std::uint16_t LeftReleased = 0x04;
-constexpr std::uint16_t RightPressed = 0x08;
-constexpr std::uint16_t RightReleased = 0x10;
-constexpr std::uint16_t LeftDown = 0x01;
-constexpr std::uint16_t RightDown = 0x02;
+constexpr std::uint64_t BlinkStepFrames = 8;  using mouse::LeftPressed;
+using mouse::LeftReleased;
+using mouse::RightPressed;
+using mouse::RightReleased;
+using mouse::LeftDown;
+using mouse::RightDown;
 
 std::uint64_t scaled(std::uint64_t value, std::uint64_t multiplier, std::uint64_t divisor, bool roundUp) {
   const unsigned __int128 product = static_cast<unsigned __int128>(value) * multiplier;
