@@ -93,11 +93,16 @@ TEST(ContinuousReading, TheWindowComesHomeAfterTheLastRowWithoutAJump) {
 
 TEST(ContinuousReading, TheEndOfTheBookStopsWithTheLastLineAtTheBottom) {
   // The last line of the text, as paging to the end shows it.
-  const Screen25 lastPage = run(sample_book_dir(), std::vector<std::string>(400, "PgDn")).text;
+  ScriptOptions traced;
+  traced.trace = true;
+  const ScriptRun paging = run_script(sample_book_dir(), with({"Enter"}, std::vector<std::string>(2000, "PgDn")), traced);
+  std::size_t last = 1;
+  while (last + 1 < paging.traced.size() && paging.traced[last + 1].text != paging.traced[last].text) ++last;
   std::string lastLine;
-  for (const auto& line : lastPage)
+  for (const auto& line : paging.traced[last].text)
     if (!line.empty()) lastLine = line;
-  std::vector<std::string> keys(8, "PgDn");
+  // Start three pages before the end, at the fastest speed.
+  std::vector<std::string> keys(last - 4, "PgDn");
   keys.insert(keys.end(), {"Space", "+", "+", "+", "+", "wait:2000"});
   const ScriptRun atEnd = run(sample_book_dir(), keys);
   EXPECT_TRUE(atEnd.waiting);

@@ -156,27 +156,30 @@ TEST(ReaderKeys, TabAlternatesBetweenTwoPlaces) {
 }
 
 TEST(ReaderKeys, NotesModesCycle) {
-  const auto hasMarker = [](const Screen25& screen) {
+  const auto has = [](const Screen25& screen, const char* text) {
     for (const auto& line : screen)
-      if (line.find("<Note>") != std::string::npos) return true;
+      if (line.find(text) != std::string::npos) return true;
     return false;
   };
-  const auto hasFull = [](const Screen25& screen) {
-    for (const auto& line : screen)
-      if (line.find("<Note:") != std::string::npos) return true;
-    return false;
+  // The first page that shows a note's marker in the default mode.
+  const std::vector<Screen25> pages = screens_after(sample_book_dir(), std::vector<std::string>(40, "PgDn"));
+  std::size_t page = 0;
+  while (page < pages.size() && !has(pages[page], "<Note>")) ++page;
+  ASSERT_LT(page, pages.size());
+  const std::vector<std::string> there(page, "PgDn");
+  const auto after = [&](const std::vector<std::string>& keys) {
+    std::vector<std::string> all = there;
+    all.insert(all.end(), keys.begin(), keys.end());
+    return final_screen(sample_book_dir(), all);
   };
-  // The introduction carries a note on its first page.
-  const Screen25 one = final_screen(sample_book_dir(), {"PgDn"});
-  ASSERT_TRUE(hasMarker(one));
-  const Screen25 two = final_screen(sample_book_dir(), {"PgDn", "N"});
-  EXPECT_TRUE(hasFull(two));
-  EXPECT_FALSE(hasMarker(two));
-  EXPECT_TRUE(hasMarker(final_screen(sample_book_dir(), {"PgDn", "N", "N"})));
-  const Screen25 zero = final_screen(sample_book_dir(), {"PgDn", "0", "N"});
-  EXPECT_FALSE(hasMarker(zero));
-  EXPECT_FALSE(hasFull(zero));
-  EXPECT_TRUE(hasFull(final_screen(sample_book_dir(), {"PgDn", "0", "N", "N"})));
+  const Screen25 two = after({"N"});
+  EXPECT_TRUE(has(two, "<Note:"));
+  EXPECT_FALSE(has(two, "<Note>"));
+  EXPECT_TRUE(has(after({"N", "N"}), "<Note>"));
+  const Screen25 zero = after({"0", "N"});
+  EXPECT_FALSE(has(zero, "<Note>"));
+  EXPECT_FALSE(has(zero, "<Note:"));
+  EXPECT_TRUE(has(after({"0", "N", "N"}), "<Note:"));
 }
 
 TEST(ReaderKeys, TheEndOfTheBookStopsForwardMovement) {
