@@ -245,7 +245,9 @@ TEST(ReaderKeys, ExitMenuItemsAndTheirCodes) {
     EXPECT_FALSE(run.waiting) << c.keys.front();
     EXPECT_EQ(run.exitCode, 0) << "the program's exit code is 0 after every exit";
     EXPECT_EQ(std::filesystem::exists(dir / "FOLIAN.CNF"), c.saved) << n;
-    if (c.saved) EXPECT_EQ(file_bytes(dir / "FOLIAN.CNF").at(5), 2) << "the notes mode chosen with N";
+    if (c.saved) {
+      EXPECT_EQ(file_bytes(dir / "FOLIAN.CNF").at(5), 2) << "the notes mode chosen with N";
+    }
   }
   // Escape in the menu returns to the same page.
   EXPECT_EQ(final_screen(sample_book_dir(), {"Q", "Esc"}), final_screen(sample_book_dir(), {}));
