@@ -224,7 +224,12 @@ Layout::Flow Layout::forced_end() {
 // The rest after the cut and whether the next line continues a wrapped verse
 // line are known before the line is handed on, so the next row's recorded
 // start carries the right ContinuationLine whatever the command does with it.
+// A line never holds more than the text width: a cut past the last text cell
+// (the break after a carried rest that is itself wider than the text area, a
+// table rule for instance) is made at the last text cell, and the run goes on
+// in the next line.
 Layout::Flow Layout::cut_line(int lastCell, CutKind kind) {
+  if (lastCell > last_text_cell()) lastCell = last_text_cell();
   int from = lastCell + 1;
   const int cursor = line_.cursor;
   if (from < cursor && from <= LineBuffer::LastCell && line_.at(from).ch == 0x20) ++from;

@@ -68,6 +68,31 @@ TEST(LineLayout, WordsAtTheRightEndBreakWhereTheRulesSay) {
   }
 }
 
+// A punctuation run wider than the text area (a table rule) has no break of
+// its own: it is cut at the last text cell and goes on in the next row; no row
+// reaches into the margins and the row starts stay intact.
+TEST(LineLayout, ARunWiderThanTheTextAreaIsCutAtItsLastCell) {
+  struct Case {
+    int left, right, runTokens;
+  };
+  for (const Case& c : {Case{12, 12, 2}, Case{19, 19, 2}, Case{0, 0, 3}}) {
+    Section tokens{"go", " "};
+    for (int i = 0; i < c.runTokens; ++i) tokens.push_back(std::string(30, '='));
+    tokens.insert(tokens.end(), {"~", "next"});
+    const Laid laid = lay(tokens, c.left, c.right);
+    const auto width = static_cast<std::size_t>(80 - c.left - c.right);
+    EXPECT_EQ(laid.row(0), "Go") << width;
+    EXPECT_EQ(laid.row(1), std::string(width, '=')) << width;
+    EXPECT_EQ(laid.row(2), std::string(30 * static_cast<std::size_t>(c.runTokens) - width, '=') + "   next")
+        << width;
+    const auto left = static_cast<std::size_t>(c.left);
+    for (const std::string& row : laid.page.rows)
+      EXPECT_EQ(row.substr(0, left) + row.substr(left + width), std::string(80 - width, ' ')) << width;
+    const RowStartTable& starts = laid.reading->layout->row_starts();
+    for (std::size_t r = 0; r < 4; ++r) EXPECT_LE(starts[r].tokenNumber, 10u) << "row start " << r;
+  }
+}
+
 TEST(LineLayout, ResumingAtAHyphenBreakDoesNotRepeatTheHyphen) {
   Reading reading(build_book({{"help", "|"}, with_ones(50, {" ", "well", "-", "known", " ", "more", "|"})}));
   const auto& pages = reading.run_from_section(1, {[](Layout& layout) {
