@@ -155,6 +155,13 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
       return exit_menu_from(1);
     case KeyHandler::Space:
       return start_continuous_reading();
+    case KeyHandler::Find:
+    case KeyHandler::FindAgain: {
+      const FindOutcome outcome = handler == KeyHandler::Find ? find_command() : find_again_command();
+      if (outcome == FindOutcome::Cancelled) return HandlerResult::Stay;
+      if (outcome == FindOutcome::Found) return HandlerResult::Resume;
+      return movement(layout.relay_at_top());
+    }
     case KeyHandler::Picture:  // a book without a picture
     default:
       // Go-to, find, bookmarks, where-am-I, continuous reading and copying

@@ -16,6 +16,7 @@
 #include "platform/pc.h"
 #include "reader/book_position.h"
 #include "reader/continuous_reading.h"
+#include "reader/find.h"
 #include "reader/key_table.h"
 #include "settings/bookmark_store.h"
 #include "settings/colour_tables.h"
@@ -68,6 +69,7 @@ class Reader final : public CommandPort {
   Layout layout;
   ContinuousReading continuous;
   PositionMemory positions;
+  Find finder{vocabulary, tokens, layout};
 
   HelpPageState helpPageState = HelpPageState::StartupTitle;
   std::uint8_t pendingKey = 0;
@@ -89,6 +91,11 @@ class Reader final : public CommandPort {
   HandlerResult exit_menu_from(int initialItem);
   HandlerResult beep();
   HandlerResult start_continuous_reading();
+  // F and A (find_commands.cpp): on NotFound the message has been shown, the
+  // position before the command restored and pendingKey set.
+  FindOutcome find_command();
+  FindOutcome find_again_command();
+  FindOutcome find_failed(const BoxedText& message, bool withBeep);
   void restore_position(const BookPosition& position, bool withMargins);
   void apply_layout_margins(int left, int right);
 };
