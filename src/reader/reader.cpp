@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "reader/go_to_menu.h"
+#include "reader/where_am_i.h"
 #include "settings/colours_dialog.h"
 #include "settings/exit_menu.h"
 #include "settings/margins_dialog.h"
@@ -161,6 +163,22 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
       if (outcome == FindOutcome::Cancelled) return HandlerResult::Stay;
       if (outcome == FindOutcome::Found) return HandlerResult::Resume;
       return movement(layout.relay_at_top());
+    }
+    case KeyHandler::GoTo:
+    case KeyHandler::GoToLeft:
+    case KeyHandler::GoToRight: {
+      const ChapterTables tables{info, layoutSettings.chapterFirstSection, vocabulary};
+      GoToMenu menu(screen, input, layout, tables, bookmarks, positions);
+      const GoToOutcome outcome = menu.run(current_position());
+      if (outcome == GoToOutcome::ChapterChosen) return HandlerResult::Resume;
+      if (outcome == GoToOutcome::BookmarkChosen) return movement(layout.resume_at_top());
+      return HandlerResult::Stay;
+    }
+    case KeyHandler::WhereAmI: {
+      const ChapterTables tables{info, layoutSettings.chapterFirstSection, vocabulary};
+      const WhereAmIOutcome seen = where_am_i(screen, input, layout, tables);
+      if (seen.cancelled || seen.key.scan == scan::W) return HandlerResult::Stay;
+      return dispatch_key(seen.key);
     }
     case KeyHandler::Picture:  // a book without a picture
     default:
