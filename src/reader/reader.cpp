@@ -182,8 +182,8 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
     }
     case KeyHandler::Picture:  // a book without a picture
     default:
-      // Go-to, find, bookmarks, where-am-I, continuous reading and copying
-      // are not part of this reader yet; their keys beep like unknown keys.
+      // Bookmarks and copying are not part of this reader yet; their keys
+      // beep like unknown keys.
       return beep();
   }
 }
