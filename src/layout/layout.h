@@ -149,6 +149,7 @@ class Layout {
   void measure_verse(const ScreenCell* first, int count);
   void mark_word(int row);
   Flow page_back_reached(int lines);
+  bool resume_page_back(int lines);
   Flow target_check();
   Flow arrive_at_target();
   Flow arrive_inside_note();
@@ -201,6 +202,11 @@ class Layout {
   RowStartTable rowStarts_{};
   int currentRow_ = 0;
   int lineCounter_ = 0;
+  // Where the lines skipped since the last restart end (entry k % 32 after
+  // line k): a page back that has counted its lines starts its page from here
+  // instead of laying the section a second time.
+  static constexpr int RecentLineEnds = 32;
+  std::array<TextPosition, RecentLineEnds> recentLineEnds_{};
   std::uint32_t skipCount_ = 0;
   TargetMode targetMode_ = TargetMode::None;
   CountingMode countingMode_ = CountingMode::None;

@@ -40,6 +40,7 @@ Layout::Flow Layout::emit_line(int lastCell, CutKind kind) {
   if (style_ & StyleBits::Poetry) measure_verse(&line_.at(left_), count);
   flags_ &= static_cast<std::uint8_t>(~LayoutFlags::PerLine);
   rowStarts_[0] = breakPos_;
+  recentLineEnds_[static_cast<std::size_t>(lineCounter_ % RecentLineEnds)] = breakPos_;
   return Flow::Go;
 }
 
@@ -118,7 +119,38 @@ void Layout::mark_word(int row) {
 }
 
 // The counted lines of a page back have reached the target.
+// The page ends with line `lines` of the pass: it starts after line
+// lines - 25, whose end the pass has kept. Resuming there lays the same rows
+// that laying the section again and skipping to it would, as a re-lay of a top
+// row does; a row that continues a verse line or lies inside a note keeps the
+// longer way, which knows the state before it.
+bool Layout::resume_page_back(int lines) {
+  const auto line_end = [this](int line) {
+    return line == 0 ? section_start_position(vocabulary_.section_start(pageBackSection_))
+                     : recentLineEnds_[static_cast<std::size_t>(line % RecentLineEnds)];
+  };
+  const int before = lines - ScreenRows;
+  const TextPosition start = line_end(before);
+  if ((start.flags & LayoutFlags::ContinuationLine) != 0 || (start.style & StyleBits::Notes) != 0) return false;
+  // A run wider than the text area is carried on row after row from one
+  // position, so such a row's start does not name it alone.
+  const auto same_place = [&start](const TextPosition& other) {
+    return other.tokenNumber == start.tokenNumber && other.remaining == start.remaining;
+  };
+  if (before > 0 && same_place(line_end(before - 1))) return false;
+  if (same_place(line_end(before + 1))) return false;
+  countRequest_ = false;
+  targetMode_ = TargetMode::None;
+  countingMode_ = CountingMode::None;
+  resume_at(start);
+  rowStarts_[0] = start;
+  skipCount_ = 0;
+  currentRow_ = 0;
+  return true;
+}
+
 Layout::Flow Layout::page_back_reached(int lines) {
+  if (lines >= ScreenRows && resume_page_back(lines)) return Flow::Restart;
   if (lines >= ScreenRows || pageBackSection_ <= 1) {
     countRequest_ = false;
     targetMode_ = TargetMode::None;
