@@ -11,11 +11,14 @@ constexpr std::uint8_t RuleCharacter = 0xC4;
 constexpr std::uint8_t RuleAttr = 0x78;
 constexpr int PagingCountMax = 3;
 
-int wrapped_row(int row) { return (row + ScreenRows) % ScreenRows; }
+int wrapped_row(int row) {
+  return (row + ScreenRows) % ScreenRows;
+}
 
 }  // namespace
 
-WordSelection::WordSelection(Screen& screen, Input& input, const Layout& layout, const LayoutSettings& settings)
+WordSelection::WordSelection(Screen& screen, Input& input, const Layout& layout,
+                             const LayoutSettings& settings)
     : screen_(screen), input_(input), layout_(layout), settings_(settings) {}
 
 bool WordSelection::is_word(int row, int column) const {
@@ -114,7 +117,8 @@ void WordSelection::highlight() {
   mark.row = row_;
   mark.column = wordStart_;
   const ScreenCell* first = screen_.cell(row_, wordStart_);
-  mark.ruleLine = wordStart_ + 2 < ScreenColumns && first[0].ch == RuleCharacter && first[2].ch == RuleCharacter;
+  mark.ruleLine =
+      wordStart_ + 2 < ScreenColumns && first[0].ch == RuleCharacter && first[2].ch == RuleCharacter;
   const int length = wordEnd_ - wordStart_;
   mark.length = mark.ruleLine || length <= HighlightCellsMax ? length : HighlightCellsMax;
   ScreenCell* cell = screen_.cell(row_, wordStart_);

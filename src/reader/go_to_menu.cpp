@@ -53,13 +53,14 @@ int chapter_of_position(const ChapterTables& tables, const Layout& layout, const
 }
 
 GoToMenu::GoToMenu(Screen& screen, Input& input, Layout& layout, const ChapterTables& tables,
-                   const BookmarkStore& bookmarks, PositionMemory& positions)
+                   const BookmarkStore& bookmarks, PositionMemory& positions, Bookmarks& bookmarkList)
     : screen_(screen),
       input_(input),
       layout_(layout),
       tables_(tables),
       bookmarks_(bookmarks),
-      positions_(positions) {}
+      positions_(positions),
+      bookmarkList_(bookmarkList) {}
 
 void GoToMenu::draw() {
   // The rectangle of the taller box, with or without its bookmark line.
@@ -134,7 +135,7 @@ GoToOutcome GoToMenu::run(const BookPosition& current) {
       screen_.restore_area();
       return GoToOutcome::Cancelled;
     }
-    if (key.scan == scan::Enter) return bookmarkLine_ ? open_bookmark_list() : go_to_chapter(current);
+    if (key.scan == scan::Enter) return bookmarkLine_ ? open_bookmark_list(current) : go_to_chapter(current);
     if ((key.scan == scan::Down || key.scan == scan::Up) && has_bookmarks()) {
       choose_line(!bookmarkLine_);
     } else if (bookmarkLine_ || !chapter_key(key.scan)) {
@@ -151,10 +152,12 @@ GoToOutcome GoToMenu::go_to_chapter(const BookPosition& current) {
   return GoToOutcome::ChapterChosen;
 }
 
-// The bookmark list comes with the bookmarks commands; until then the line
-// closes the menu as Escape does.
-GoToOutcome GoToMenu::open_bookmark_list() {
+// The menu closes and the bookmark list opens in its place, in go mode; its
+// outcome is the menu's.
+GoToOutcome GoToMenu::open_bookmark_list(const BookPosition& current) {
   screen_.restore_area();
+  if (bookmarkList_.list(BookmarkListMode::Go, current) == BookmarkOutcome::Chosen)
+    return GoToOutcome::BookmarkChosen;
   return GoToOutcome::Cancelled;
 }
 

@@ -12,6 +12,7 @@
 #include "layout/layout_settings.h"
 #include "layout/text_position.h"
 #include "reader/book_position.h"
+#include "reader/bookmarks.h"
 #include "settings/bookmark_store.h"
 #include "ui/input.h"
 #include "ui/screen.h"
@@ -38,12 +39,12 @@ enum class GoToOutcome : std::uint8_t { Cancelled, ChapterChosen, BookmarkChosen
 class GoToMenu {
  public:
   GoToMenu(Screen& screen, Input& input, Layout& layout, const ChapterTables& tables,
-           const BookmarkStore& bookmarks, PositionMemory& positions);
+           const BookmarkStore& bookmarks, PositionMemory& positions, Bookmarks& bookmarkList);
 
   // Runs the menu from the current position. A chosen chapter has already been
   // remembered from, the layout restarted at its first section and the current
-  // row set to 0: the caller resumes the layout. The bookmark list is not part
-  // of this reader yet, so its line only closes the menu, cancelled.
+  // row set to 0: the caller resumes the layout. A bookmark chosen in the list
+  // has been put into row 0's start: the caller shows the page from there.
   GoToOutcome run(const BookPosition& current);
 
   // Menu state, visible to tests of the drawing.
@@ -57,7 +58,7 @@ class GoToMenu {
   void select_chapter(int chapter);
   bool chapter_key(std::uint8_t scanCode);
   GoToOutcome go_to_chapter(const BookPosition& current);
-  GoToOutcome open_bookmark_list();
+  GoToOutcome open_bookmark_list(const BookPosition& current);
   bool has_bookmarks() const { return bookmarks_.count() > 0; }
 
   Screen& screen_;
@@ -66,6 +67,7 @@ class GoToMenu {
   const ChapterTables& tables_;
   const BookmarkStore& bookmarks_;
   PositionMemory& positions_;
+  Bookmarks& bookmarkList_;
   int chapter_ = 1;
   bool bookmarkLine_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reader/bookmarks.h"
 #include "reader/go_to_menu.h"
 #include "reader/where_am_i.h"
 #include "settings/colours_dialog.h"
@@ -168,7 +169,8 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
     case KeyHandler::GoToLeft:
     case KeyHandler::GoToRight: {
       const ChapterTables tables{info, layoutSettings.chapterFirstSection, vocabulary};
-      GoToMenu menu(screen, input, layout, tables, bookmarks, positions);
+      Bookmarks bookmarkList(screen, input, bookmark_places());
+      GoToMenu menu(screen, input, layout, tables, bookmarks, positions, bookmarkList);
       const GoToOutcome outcome = menu.run(current_position());
       if (outcome == GoToOutcome::ChapterChosen) return HandlerResult::Resume;
       if (outcome == GoToOutcome::BookmarkChosen) return movement(layout.resume_at_top());
@@ -180,12 +182,27 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
       if (seen.cancelled || seen.key.scan == scan::W) return HandlerResult::Stay;
       return dispatch_key(seen.key);
     }
+    case KeyHandler::Bookmarks: {
+      Bookmarks dialogs(screen, input, bookmark_places());
+      if (dialogs.menu(current_position()) == BookmarkOutcome::Chosen) return movement(layout.resume_at_top());
+      return HandlerResult::Stay;
+    }
+    case KeyHandler::BookmarkGo: {
+      if (bookmarks.count() == 0) return beep();
+      Bookmarks dialogs(screen, input, bookmark_places());
+      if (dialogs.list(BookmarkListMode::Go, current_position()) == BookmarkOutcome::Chosen)
+        return movement(layout.resume_at_top());
+      return HandlerResult::Stay;
+    }
     case KeyHandler::Picture:  // a book without a picture
     default:
-      // Bookmarks and copying are not part of this reader yet; their keys
-      // beep like unknown keys.
+      // Copying is not part of this reader yet; its key beeps like unknown keys.
       return beep();
   }
+}
+
+BookmarkPlaces Reader::bookmark_places() {
+  return BookmarkPlaces{bookmarks, configuration, positions, finder, vocabulary, layout, layoutSettings};
 }
 
 HandlerResult Reader::beep() {

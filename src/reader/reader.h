@@ -15,6 +15,7 @@
 #include "layout/layout_settings.h"
 #include "platform/pc.h"
 #include "reader/book_position.h"
+#include "reader/bookmarks.h"
 #include "reader/continuous_reading.h"
 #include "reader/find.h"
 #include "reader/key_table.h"
@@ -90,6 +91,7 @@ class Reader final : public CommandPort {
   HandlerResult notes_zero();
   HandlerResult exit_menu_from(int initialItem);
   HandlerResult beep();
+  BookmarkPlaces bookmark_places();
   HandlerResult start_continuous_reading();
   // F and A (find_commands.cpp): on NotFound the message has been shown, the
   // position before the command restored and pendingKey set.

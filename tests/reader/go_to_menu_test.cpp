@@ -212,10 +212,10 @@ TEST(GoToMenu, WithBookmarksUpAndDownSwitchToTheBookmarkLine) {
   const ScriptRun back = reading(book, {"g", "Down", "Up"});
   EXPECT_EQ(back.text, menu.text);
   EXPECT_EQ(back.attrs, menu.attrs);
-  // The bookmark list is not part of the reader yet: Enter there closes the
-  // menu and the page stays as it was.
+  // Enter there opens the bookmark list; Esc in the list leaves the page as it was.
   const ScriptRun page = reading(book, {});
-  const ScriptRun closed = reading(book, {"g", "Down", "Enter"});
+  EXPECT_EQ(cells(reading(book, {"g", "Down", "Enter"}).text[2], 0, 37), "║ Press ENTER to go to this bookmark:");
+  const ScriptRun closed = reading(book, {"g", "Down", "Enter", "Esc"});
   EXPECT_EQ(closed.text, page.text);
   EXPECT_EQ(closed.attrs, page.attrs);
 }
