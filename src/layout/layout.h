@@ -101,6 +101,8 @@ class Layout {
   // Shown lines go to `sink` instead of the screen; null: the screen.
   void set_line_sink(LineSink* sink) { sink_ = sink; }
   LineSink* line_sink() const { return sink_; }
+  // Where the line being handed out ends: the next line starts there.
+  const TextPosition& next_line_start() const { return breakPos_; }
 
   // Replaces the special characters of the screen font by plain ones.
   static void substitute_plain_characters(ScreenCell* cells, int count);

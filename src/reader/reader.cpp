@@ -4,6 +4,7 @@
 
 #include "reader/bookmarks.h"
 #include "reader/go_to_menu.h"
+#include "reader/picture_view.h"
 #include "reader/where_am_i.h"
 #include "settings/colours_dialog.h"
 #include "settings/exit_menu.h"
@@ -70,9 +71,12 @@ CommandOutcome Reader::await_command() {
       result = dispatch_key(KeyPress{stopKey, 0});
       dispatched = true;
     }
-  } else if (layoutSettings.readerMode != ReaderMode::Paging) {
-    // Copying has not come to this reader yet.
-    layoutSettings.readerMode = ReaderMode::Paging;
+  } else if (layoutSettings.readerMode == ReaderMode::CopyNextPage) {
+    result = copy_final_word(false);
+    dispatched = true;
+  } else if (layoutSettings.readerMode == ReaderMode::CopyFinished || copyOutput.running()) {
+    copy_finished();
+    return CommandOutcome::GoOn;
   }
   if (!dispatched && pendingKey != 0) {
     const std::uint8_t key = pendingKey;
@@ -87,7 +91,10 @@ CommandOutcome Reader::await_command() {
     layout.set_current_row(0);
     layout.raise_restart_request();
     if (!hasPicture) return CommandOutcome::GoOn;
-    result = dispatch_key(KeyPress{0x19, 0});
+    result = dispatch_key(KeyPress{scan::P, 0});
+    dispatched = true;
+  } else if (!dispatched && helpPageState == HelpPageState::AfterPicture) {
+    result = after_picture();
     dispatched = true;
   }
   for (;;) {
@@ -112,7 +119,7 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
     case KeyHandler::PageUp:
       return movement(layout.page_up());
     case KeyHandler::PageDown:
-      return movement(layout.page_down());
+      return page_down();
     case KeyHandler::LineDown:
       return movement(layout.line_down());
     case KeyHandler::LineUp:
@@ -194,9 +201,11 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
         return movement(layout.resume_at_top());
       return HandlerResult::Stay;
     }
-    case KeyHandler::Picture:  // a book without a picture
+    case KeyHandler::Copy:
+      return copy_command();
+    case KeyHandler::Picture:
+      return picture_command();
     default:
-      // Copying is not part of this reader yet; its key beeps like unknown keys.
       return beep();
   }
 }
@@ -208,6 +217,31 @@ BookmarkPlaces Reader::bookmark_places() {
 HandlerResult Reader::beep() {
   input.beep();
   return HandlerResult::Stay;
+}
+
+// The picture, then the help page laid again into video page 7 (the mode
+// change cleared it); await_command finishes once that page is complete.
+HandlerResult Reader::picture_command() {
+  if (!hasPicture || font == nullptr) return beep();
+  positions.remember(current_position());
+  show_picture(pc, input, screen, picture, *font);
+  helpPageState = HelpPageState::AfterPicture;
+  savedLeftMargin = static_cast<std::uint8_t>(layoutSettings.leftMargin);
+  savedRightMargin = static_cast<std::uint8_t>(layoutSettings.rightMargin);
+  apply_layout_margins(0, 0);
+  screen.swap_pages();
+  layout.restart_at_section(0);
+  layout.set_current_row(0);
+  return HandlerResult::Resume;
+}
+
+// The help page is laid again: back to the page shown before the picture,
+// with the position memory as it was before P.
+HandlerResult Reader::after_picture() {
+  if (frame != nullptr) frame->finish_help_page();
+  restore_position(positions.return_slot(), true);
+  positions.exchange();
+  return movement(layout.relay_at_top());
 }
 
 HandlerResult Reader::start_continuous_reading() {

@@ -7,12 +7,17 @@
 #include <cstdint>
 
 #include "book/book_info.h"
+#include "book/font_patch.h"
+#include "book/picture.h"
 #include "book/token_reader.h"
 #include "book/token_stream.h"
 #include "book/vocabulary.h"
+#include "export/copy_destinations.h"
+#include "export/copy_output.h"
 #include "layout/command_port.h"
 #include "layout/layout.h"
 #include "layout/layout_settings.h"
+#include "layout/word_selection.h"
 #include "platform/pc.h"
 #include "reader/book_position.h"
 #include "reader/bookmarks.h"
@@ -37,6 +42,9 @@ class FramePort {
   virtual ~FramePort() = default;
   // The help page is complete at start-up: hand over to reading.
   virtual void end_of_startup() = 0;
+  // The help page just laid is finished: the version text stamped, the pages
+  // swapped back and the reader's margins restored.
+  virtual void finish_help_page() = 0;
 };
 
 class Reader final : public CommandPort {
@@ -71,11 +79,19 @@ class Reader final : public CommandPort {
   ContinuousReading continuous;
   PositionMemory positions;
   Find finder{vocabulary, tokens, layout};
+  // The copy command (copy_command.cpp): where copies go, the first and final
+  // word chosen on the page, and the output that takes the laid lines.
+  CopyDestinations copyDestinations;
+  WordSelection copySelection{screen, input, layout, layoutSettings};
+  SelectedWord copyFirstWord;
+  CopyOutput copyOutput{pc, screen, input, layout, layoutSettings, copyDestinations};
 
   HelpPageState helpPageState = HelpPageState::StartupTitle;
   std::uint8_t pendingKey = 0;
   bool greyMode = false;
   bool hasPicture = false;
+  PictureImage picture;         // the picture image area, decoded at start-up
+  const Font* font = nullptr;   // the kept font, loaded again after the picture
   std::uint8_t exitCode = 0;  // 0 quit, 1 exit, 'c' exit keeping the colours
   std::uint8_t savedLeftMargin = 0;  // while the help page is laid with no margins
   std::uint8_t savedRightMargin = 0;
@@ -85,12 +101,17 @@ class Reader final : public CommandPort {
   HandlerResult run_handler(KeyHandler handler, KeyPress key);
   HandlerResult movement(bool handled) { return handled ? HandlerResult::Resume : HandlerResult::Stay; }
   HandlerResult page_down();
+  HandlerResult copy_command();
+  HandlerResult copy_final_word(bool withPrompt);
+  void copy_finished();
   HandlerResult help(KeyPress key);
   HandlerResult return_to_previous();
   HandlerResult notes_next();
   HandlerResult notes_zero();
   HandlerResult exit_menu_from(int initialItem);
   HandlerResult beep();
+  HandlerResult picture_command();
+  HandlerResult after_picture();
   BookmarkPlaces bookmark_places();
   HandlerResult start_continuous_reading();
   // F and A (find_commands.cpp): on NotFound the message has been shown, the
