@@ -1,6 +1,7 @@
 #include "platform/pc.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace folian {
@@ -219,9 +221,33 @@ int slot_of(const std::array<int, FileHandlesMax>& files, int handle) {
   if (handle < 0 || handle >= static_cast<int>(FileHandlesMax)) return -1;
   return files[static_cast<std::size_t>(handle)] >= 0 ? handle : -1;
 }
+
+// The printer devices have no port here: PRN and LPT1 to LPT4 all print to
+// the path that FOLIAN_PRINTER names (a printer device or a spool file), and
+// without it no printer is working.
+const char* printer_path() {
+  const char* path = std::getenv("FOLIAN_PRINTER");
+  return path != nullptr && path[0] != '\0' ? path : nullptr;
+}
+
+bool is_printer_device(const char* name) {
+  for (const char* device : {"PRN", "LPT1", "LPT2", "LPT3", "LPT4"}) {
+    if (::strcasecmp(name, device) == 0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 int Pc::open(const char* name, FileAccess access) {
+  if (access != FileAccess::Read && is_printer_device(name)) {
+    const char* path = printer_path();
+    auto free = std::find(files_.begin(), files_.end(), -1);
+    if (path == nullptr || free == files_.end()) return NoHandle;
+    const int fd = ::openat(directoryFd_, path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return NoHandle;
+    *free = fd;
+    return static_cast<int>(free - files_.begin());
+  }
   int flags = O_RDONLY;
   if (access == FileAccess::Write) flags = O_WRONLY;
   if (access == FileAccess::ReadWrite) flags = O_RDWR;
@@ -343,8 +369,9 @@ void Pc::print_text(const char* text, std::size_t length) {
 }
 
 std::uint8_t Pc::printer_status(int /*port*/) const {
-  // No printer is attached to the emulated ports: time-out and I/O error.
-  return 0x09;
+  // Selected and not busy when FOLIAN_PRINTER names where printing goes;
+  // otherwise nothing is attached: time-out and I/O error.
+  return printer_path() != nullptr ? 0x90 : 0x09;
 }
 
 }  // namespace folian
