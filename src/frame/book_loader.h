@@ -8,6 +8,7 @@
 
 #include "book/book_info.h"
 #include "book/font_patch.h"
+#include "book/picture.h"
 #include "book/token_reader.h"
 #include "book/token_stream.h"
 #include "book/vocabulary.h"
@@ -28,6 +29,10 @@ class BookLoader {
   LoadOutcome open_vocabulary_file();
   // Builds the font from the display's own and the record at the file's start.
   void build_book_font(Font& font);
+  // Reads FOLIAN.PCO, when there is one, and decodes the picture
+  // (picture_loader.cpp). No file, or one the decoder refuses: Done, and the
+  // image has no picture. ReadError when the system reports a failed read.
+  LoadOutcome load_picture(PictureImage& picture);
   // Reads the rest of FOLIAN.DCO, decodes it and closes the file.
   LoadOutcome load_vocabulary(Vocabulary& vocabulary);
   // Loads FOLIAN.TCO whole (a failed read ends loading quietly) and primes

@@ -29,7 +29,10 @@ constexpr std::uint16_t ReminderTicks = 42;
 // One reader's life: start-up, the layout loop, shutdown.
 class Program final : public FramePort {
  public:
-  explicit Program(Pc& pc) : pc_(pc), reader_(pc), loader_(pc) { reader_.frame = this; }
+  explicit Program(Pc& pc) : pc_(pc), reader_(pc), loader_(pc) {
+    reader_.frame = this;
+    reader_.font = &font_;
+  }
 
   int run() {
     if (!machine_check()) {
@@ -42,6 +45,7 @@ class Program final : public FramePort {
   }
 
   void end_of_startup() override;
+  void finish_help_page() override;
 
  private:
   void print(const char* text) { pc_.print_text(text, std::strlen(text)); }
@@ -122,7 +126,9 @@ bool Program::start_up() {
   reader_.configuration.load_at_startup();
   reader_.settings_to_layout();
   apply_colour_table(pc_, reader_.settings.colours);
-  // The picture comes with a later version; a book without one is normal.
+  // A book without a picture is normal; one the decoder refuses counts as none.
+  if (loader_.load_picture(reader_.picture) == LoadOutcome::ReadError) return fatal_error(ErrorReadingVocabulary);
+  reader_.hasPicture = reader_.picture.present;
 
   if (loader_.load_vocabulary(reader_.vocabulary) != LoadOutcome::Done) return fatal_error(ErrorReadingVocabulary);
   if (loader_.load_token_stream(reader_.stream, reader_.tokens) != LoadOutcome::Done) {
@@ -140,7 +146,7 @@ bool Program::start_up() {
   return true;
 }
 
-void Program::end_of_startup() {
+void Program::finish_help_page() {
   Reader& r = reader_;
   r.helpPageState = HelpPageState::Ready;
   // The version text goes onto the help page, characters only.
@@ -149,6 +155,11 @@ void Program::end_of_startup() {
   r.layoutSettings.leftMargin = r.savedLeftMargin;
   r.layoutSettings.rightMargin = r.savedRightMargin;
   r.layout.apply_margins(r.savedLeftMargin, r.savedRightMargin);
+}
+
+void Program::end_of_startup() {
+  Reader& r = reader_;
+  finish_help_page();
   r.layout.row_starts()[0] = r.layout.row_starts()[ScreenRows];
 
   const KeyPress key = r.input.read_key();
