@@ -23,8 +23,9 @@ bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 bool write_book_files(const CompiledBook& book, const fs::path& dir, std::string& error) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  const std::pair<const char*, const std::vector<std::uint8_t>*> files[] = {
+  std::vector<std::pair<const char*, const std::vector<std::uint8_t>*>> files = {
       {"FOLIAN.DCO", &book.dco}, {"FOLIAN.TCO", &book.tco}, {"FOLIAN.BKI", &book.bki}};
+  if (!book.pco.empty()) files.push_back({"FOLIAN.PCO", &book.pco});
   std::vector<fs::path> written;
   for (const auto& [name, bytes] : files) {
     const fs::path temporary = dir / (std::string(name) + ".part");
@@ -43,6 +44,8 @@ bool write_book_files(const CompiledBook& book, const fs::path& dir, std::string
       return false;
     }
   }
+  // A picture from an earlier compilation is not this book's.
+  if (book.pco.empty()) fs::remove(dir / "FOLIAN.PCO", ec);
   return true;
 }
 

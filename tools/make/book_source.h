@@ -55,6 +55,7 @@ struct ChapterSource {
 
 struct BookSource {
   std::u32string title, author, years, copyright, version;
+  std::u32string picture;  // the "Picture:" file, relative to the source
   int titleLine = 0, authorLine = 0, yearsLine = 0, copyrightLine = 0;
   std::vector<SectionSource> sections;  // section 0 is the help text
   std::vector<ChapterSource> chapters;

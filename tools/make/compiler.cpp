@@ -5,9 +5,11 @@
 #include "compile_steps.h"
 #include "help_check.h"
 #include "markup_parser.h"
+#include "picture_encoder.h"
 #include "psf_font.h"
 #include "spelling_coder.h"
 #include "token_stream_writer.h"
+#include "utf8.h"
 
 namespace folian::make {
 
@@ -79,7 +81,13 @@ CompileResult compile_source(std::string_view utf8, const CompileOptions& option
   CompileResult result;
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_markup_book(utf8, options.baseDir, help, book, result.error)) return result;
-  return compile_book(book, utf8.size(), options);
+  result = compile_book(book, utf8.size(), options);
+  if (result.ok && !book.picture.empty()) {
+    result.ok = compile_picture(options.baseDir / to_utf8(book.picture), result.book.pco, result.error);
+  } else if (result.ok && !options.picturePath.empty()) {
+    result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
+  }
+  return result;
 }
 
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
@@ -87,7 +95,11 @@ CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, co
   CompileResult result;
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_plain_book(utf8, plain, help, book, result.error)) return result;
-  return compile_book(book, utf8.size(), options);
+  result = compile_book(book, utf8.size(), options);
+  if (result.ok && !options.picturePath.empty()) {
+    result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
+  }
+  return result;
 }
 
 }  // namespace folian::make

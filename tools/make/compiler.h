@@ -18,7 +18,8 @@ struct CompileOptions {
   std::string displayFontPath;          // default: console-data's default8x16
   std::string unicodeFontPath;          // default: console-setup's Uni1-VGA16
   std::optional<std::string> helpText;  // the help section's source; default: the standard help
-  std::filesystem::path baseDir;        // where a book source's "Help:" file is looked for
+  std::filesystem::path baseDir;        // where a book source's "Help:" and "Picture:" files are looked for
+  std::filesystem::path picturePath;    // a PNG for FOLIAN.PCO (--picture); a "Picture:" line wins
 };
 
 struct BookStats {
@@ -42,6 +43,7 @@ struct BookStats {
 
 struct CompiledBook {
   std::vector<std::uint8_t> dco, tco, bki;
+  std::vector<std::uint8_t> pco;  // empty: the book has no picture
   BookInfo info;
   BookStats stats;
 };
@@ -56,7 +58,8 @@ CompileResult compile_source(std::string_view utf8, const CompileOptions& option
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain = {},
                             const CompileOptions& options = {});
 
-// Writes the three files into `dir` (made when missing) through temporary
+// Writes the three files (and FOLIAN.PCO when the book has a picture; a stale
+// one is removed when it has none) into `dir` (made when missing) through temporary
 // files renamed at the end, so a failure leaves no half-written book.
 bool write_book_files(const CompiledBook& book, const std::filesystem::path& dir, std::string& error);
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* Usage =
     "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
-    "[--stats]\n"
+    "[--picture PNG] [--stats]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
@@ -50,6 +50,10 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
                     : arg == "--years"  ? a.plainOptions.years
                                         : a.plainOptions.copyright;
       field = v;
+    } else if (arg == "--picture") {
+      std::string path;
+      if (!value(path)) return false;
+      a.compile.picturePath = path;
     } else if (arg == "--help-section") {
       if (!value(a.helpFile)) return false;
     } else if (arg == "--display-font") {

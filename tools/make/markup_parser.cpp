@@ -318,6 +318,8 @@ bool read_header(const std::vector<SourceLine>& lines, std::size_t& next, BookSo
       book.version = value;
     } else if (key == "Help") {
       helpFile = value;
+    } else if (key == "Picture") {
+      book.picture = value;
     } else {
       error = where(n, 1) + "unknown header field \"" + key + "\"";
       return false;
