@@ -153,6 +153,7 @@ class Layout {
   Flow page_back_reached(int lines);
   bool resume_page_back(int lines);
   Flow target_check();
+  void approach_reached();
   Flow arrive_at_target();
   Flow arrive_inside_note();
   bool set_up_page_back(const TextPosition& target, int section, bool countRequest);

@@ -99,11 +99,7 @@ Layout::Flow Layout::hidden_target_check(bool pageNumber) {
   const std::uint32_t t = tokenCounter_;
   switch (targetMode_) {
     case TargetMode::FindApproach:
-      if (t >= approachToken_) {
-        skipCount_ = 1;
-        flags_ &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
-        targetMode_ = TargetMode::FindHighlightWait;
-      }
+      if (t >= approachToken_) approach_reached();
       return Flow::Go;
     case TargetMode::FindHighlightWait:
       if (t != foundToken_) return Flow::Go;

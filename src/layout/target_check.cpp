@@ -11,11 +11,7 @@ Layout::Flow Layout::target_check() {
     case TargetMode::None:
       return Flow::Go;
     case TargetMode::FindApproach:
-      if (t >= approachToken_) {
-        skipCount_ = 1;
-        flags_ &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
-        targetMode_ = TargetMode::FindHighlightWait;
-      }
+      if (t >= approachToken_) approach_reached();
       return Flow::Go;
     case TargetMode::FindHighlightWait:
       if (t >= foundToken_ && !(tokenLength_ > 0 && token_[0] >= 0xC0 && token_[0] <= 0xCF)) {
@@ -117,6 +113,14 @@ void Layout::set_find_approach(const FindApproach& approach) {
   targetMode_ = TargetMode::FindApproach;
   skipCount_ = SkipUntilTarget;
   currentRow_ = 0;
+}
+
+// A find's approach token has been read: the line in progress is still
+// skipped, and the next one starts the page.
+void Layout::approach_reached() {
+  skipCount_ = 1;
+  flags_ &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
+  targetMode_ = TargetMode::FindHighlightWait;
 }
 
 }  // namespace folian
