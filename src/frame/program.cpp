@@ -100,12 +100,13 @@ bool Program::start_up() {
   std::uint8_t state[64];
   pc_.functionality_state(state);
   if ((state[0x2D] & 0x06) != 0) reader_.greyMode = true;
-  if (parse_command_tail(pc_.command_tail(), pc_.command_tail_length()) == CommandSwitch::Bad) {
+  const CommandSwitch commandSwitch = parse_command_tail(pc_.command_tail(), pc_.command_tail_length());
+  if (commandSwitch == CommandSwitch::Bad) {
     print(BadArgument);
     print(StrikeAnyKey);
     reader_.input.beep();
     (void)reader_.input.read_key();
-  } else if (parse_command_tail(pc_.command_tail(), pc_.command_tail_length()) == CommandSwitch::Grey) {
+  } else if (commandSwitch == CommandSwitch::Grey) {
     reader_.greyMode = true;
   }
   if (reader_.greyMode) reader_.colourTables.switch_to_grey(reader_.settings.colours);
