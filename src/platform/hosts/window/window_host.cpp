@@ -9,12 +9,13 @@ namespace folian {
 
 namespace {
 
-constexpr std::uint64_t BlinkStepFrames = 8;  using mouse::LeftPressed;
+constexpr std::uint64_t BlinkStepFrames = 8;
+using mouse::LeftDown;
+using mouse::LeftPressed;
 using mouse::LeftReleased;
+using mouse::RightDown;
 using mouse::RightPressed;
 using mouse::RightReleased;
-using mouse::LeftDown;
-using mouse::RightDown;
 
 std::uint64_t scaled(std::uint64_t value, std::uint64_t multiplier, std::uint64_t divisor, bool roundUp) {
   const unsigned __int128 product = static_cast<unsigned __int128>(value) * multiplier;
