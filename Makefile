@@ -24,7 +24,7 @@ test-plain: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitized: deps
-	@cmake -S . -B $(SANITIZED) -G Ninja -DFOLIAN_SANITIZE=ON -DFOLIAN_BENCH=OFF -DFOLIAN_WINDOW=OFF >/dev/null
+	@cmake -S . -B $(SANITIZED) -G Ninja -DFOLIAN_SANITIZE=ON -DFOLIAN_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZED) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS)
