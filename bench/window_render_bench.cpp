@@ -161,6 +161,11 @@ class StallWatch {
   std::vector<std::thread> threads_;
 };
 
+int pacing_scale() {
+  const char* scale = std::getenv("PACING_SCALE");
+  return scale != nullptr ? std::atoi(scale) : 2;
+}
+
 // Three seconds of scrolling a scan line a frame: every retrace wait should
 // present exactly the next display frame. "missed" counts every display frame
 // of the clock that passed without a present; "host_missed" only those whose
@@ -180,7 +185,7 @@ void BM_PacingScrollAt70FramesASecond(benchmark::State& state) {
   for (auto _ : state) {
     SdlEvents events;
     const CharacterMap map;
-    WindowHost host(events, map, WindowOptions{"Folian pacing", std::getenv("PACING_SCALE") ? std::atoi(std::getenv("PACING_SCALE")) : 2, true});
+    WindowHost host(events, map, WindowOptions{"Folian pacing", pacing_scale(), true});
     if (!host.open()) {
       state.SkipWithError(SDL_GetError());
       break;
