@@ -45,11 +45,13 @@ LoadOutcome BookLoader::load_vocabulary(Vocabulary& vocabulary) {
   // fit there breaks the book's limits.
   const std::int32_t got = pc_.read(vocabularyHandle_, raw_.data(), static_cast<std::uint32_t>(raw_.size()));
   std::uint8_t probe = 0;
-  const bool overflow = got == static_cast<std::int32_t>(raw_.size()) && pc_.read(vocabularyHandle_, &probe, 1) == 1;
+  const bool overflow =
+      got == static_cast<std::int32_t>(raw_.size()) && pc_.read(vocabularyHandle_, &probe, 1) == 1;
   pc_.close(vocabularyHandle_);
   vocabularyHandle_ = NoHandle;
   if (got < 0 || overflow) return LoadOutcome::ReadError;
-  return vocabulary.load(raw_.data(), static_cast<std::size_t>(got)) ? LoadOutcome::Done : LoadOutcome::ReadError;
+  return vocabulary.load(raw_.data(), static_cast<std::size_t>(got)) ? LoadOutcome::Done
+                                                                     : LoadOutcome::ReadError;
 }
 
 LoadOutcome BookLoader::load_token_stream(TokenStream& stream, TokenReader& reader) {

@@ -15,14 +15,16 @@ namespace folian {
 
 namespace {
 
-constexpr char SorryLine[] = "\n\r  Sorry; this program needs a VGA display with a 386, 486, Pentium, or P6.\n\r";
+constexpr char SorryLine[] =
+    "\n\r  Sorry; this program needs a VGA display with a 386, 486, Pentium, or P6.\n\r";
 constexpr char StrikeAnyKey[] = " - strike any key . . .";
 constexpr char BadArgument[] = "Bad argument";
 constexpr char CannotOpenVocabulary[] = "Cannot open FOLIAN.DCO";
 constexpr char CannotOpenTokens[] = "Cannot open FOLIAN.TCO";
 constexpr char ErrorReadingVocabulary[] = "Error reading FOLIAN.DCO";
 constexpr char VersionText[] = "1.56 JUL95";
-constexpr char ReminderLine3[] = "If you like the program, please contact the publisher and ask for more books.";
+constexpr char ReminderLine3[] =
+    "If you like the program, please contact the publisher and ask for more books.";
 constexpr char ReminderLine5[] = "And thanks for your support!";
 constexpr std::uint16_t ReminderTicks = 42;
 
@@ -128,10 +130,12 @@ bool Program::start_up() {
   reader_.settings_to_layout();
   apply_colour_table(pc_, reader_.settings.colours);
   // A book without a picture is normal; one the decoder refuses counts as none.
-  if (loader_.load_picture(reader_.picture) == LoadOutcome::ReadError) return fatal_error(ErrorReadingVocabulary);
+  if (loader_.load_picture(reader_.picture) == LoadOutcome::ReadError)
+    return fatal_error(ErrorReadingVocabulary);
   reader_.hasPicture = reader_.picture.present;
 
-  if (loader_.load_vocabulary(reader_.vocabulary) != LoadOutcome::Done) return fatal_error(ErrorReadingVocabulary);
+  if (loader_.load_vocabulary(reader_.vocabulary) != LoadOutcome::Done)
+    return fatal_error(ErrorReadingVocabulary);
   if (loader_.load_token_stream(reader_.stream, reader_.tokens) != LoadOutcome::Done) {
     return fatal_error(CannotOpenTokens);
   }
@@ -209,7 +213,8 @@ void Program::show_reminder() {
   Screen::put_text(page + 1 * ScreenColumns + 6, info.copyrightLine.data(), info.copyrightLength);
   for (int column = 44; column <= 52; ++column) page[1 * ScreenColumns + column].attr = 0x8E;
   Screen::put_text(page + 3 * ScreenColumns + 2, ReminderLine3, static_cast<int>(std::strlen(ReminderLine3)));
-  Screen::put_text(page + 5 * ScreenColumns + 26, ReminderLine5, static_cast<int>(std::strlen(ReminderLine5)));
+  Screen::put_text(page + 5 * ScreenColumns + 26, ReminderLine5,
+                   static_cast<int>(std::strlen(ReminderLine5)));
   for (int column = 26; column <= 73; ++column) page[5 * ScreenColumns + column].attr = 0x0A;
   pc_.touch_display();
 }

@@ -131,7 +131,8 @@ bool Layout::resume_page_back(int lines) {
   };
   const int before = lines - ScreenRows;
   const TextPosition start = line_end(before);
-  if ((start.flags & LayoutFlags::ContinuationLine) != 0 || (start.style & StyleBits::Notes) != 0) return false;
+  if ((start.flags & LayoutFlags::ContinuationLine) != 0 || (start.style & StyleBits::Notes) != 0)
+    return false;
   // A run wider than the text area is carried on row after row from one
   // position, so such a row's start does not name it alone.
   const auto same_place = [&start](const TextPosition& other) {

@@ -51,7 +51,8 @@ Pc::Pc(Host& host, const PcConfig& config)
   commandTail_[commandTailLength_] = '\r';
   files_.fill(-1);
   for (int i = 0; i < 256; ++i) dac_[static_cast<std::size_t>(i)] = default_dac_entry(i);
-  std::copy(std::begin(DefaultPaletteRegisters), std::end(DefaultPaletteRegisters), paletteRegisters_.begin());
+  std::copy(std::begin(DefaultPaletteRegisters), std::end(DefaultPaletteRegisters),
+            paletteRegisters_.begin());
   text_.fill(ScreenCell{0x20, 0x07});
 }
 
@@ -122,8 +123,9 @@ void Pc::set_palette_registers(const std::uint8_t (&registers)[17]) {
 }
 
 void Pc::set_dac(std::uint8_t slot, Rgb6 colour) {
-  dac_[slot] = Rgb6{static_cast<std::uint8_t>(colour.red & 0x3F), static_cast<std::uint8_t>(colour.green & 0x3F),
-                    static_cast<std::uint8_t>(colour.blue & 0x3F)};
+  dac_[slot] =
+      Rgb6{static_cast<std::uint8_t>(colour.red & 0x3F), static_cast<std::uint8_t>(colour.green & 0x3F),
+           static_cast<std::uint8_t>(colour.blue & 0x3F)};
   touch_display();
 }
 
@@ -169,7 +171,9 @@ void Pc::write_planes(std::size_t offset, std::uint8_t value) {
   touch_display();
 }
 
-bool Pc::key_waiting() { return closing_ || keyCount_ > 0; }
+bool Pc::key_waiting() {
+  return closing_ || keyCount_ > 0;
+}
 
 KeyPress Pc::read_key() {
   while (!closing_ && keyCount_ == 0) host_.idle(*this);
@@ -335,7 +339,9 @@ bool Pc::replace_file(const char* from, const char* to) {
   return ::renameat(directoryFd_, from, directoryFd_, to) == 0;
 }
 
-bool Pc::remove_file(const char* name) { return ::unlinkat(directoryFd_, name, 0) == 0; }
+bool Pc::remove_file(const char* name) {
+  return ::unlinkat(directoryFd_, name, 0) == 0;
+}
 
 // --- Print text: the BIOS teletype on the shown page --------------------------
 

@@ -98,7 +98,7 @@ struct PcConfig {
   DisplayKind display = DisplayKind::ColourVga;
   bool greySumming = false;  // the display state reports grey summing
   bool mousePresent = true;
-  int directoryFd = -100;     // the program's current directory (AT_FDCWD by default)
+  int directoryFd = -100;        // the program's current directory (AT_FDCWD by default)
   const char* commandTail = "";  // the command tail without its length byte
 };
 
@@ -130,7 +130,7 @@ class Pc {
   // Mode 12h: 640 x 480, 16 colours, planes cleared.
   void set_mode(std::uint8_t mode);
   std::uint8_t mode() const { return mode_; }
-  void select_page(std::uint8_t page);  // start address = page * 2048 cells
+  void select_page(std::uint8_t page);                              // start address = page * 2048 cells
   void set_palette_registers(const std::uint8_t (&registers)[17]);  // 16 + border
   void set_dac(std::uint8_t slot, Rgb6 colour);
   void set_dac_block(std::uint8_t first, std::uint16_t count, const Rgb6* colours);
@@ -180,8 +180,8 @@ class Pc {
 
   // --- DOS files (names relative to the program's directory) -----------------
   int open(const char* name, FileAccess access);
-  int create(const char* name);      // truncates an existing file
-  int create_new(const char* name);  // fails when the name exists
+  int create(const char* name);                                      // truncates an existing file
+  int create_new(const char* name);                                  // fails when the name exists
   std::int32_t read(int handle, void* buffer, std::uint32_t count);  // -1 on failure
   std::int32_t write(int handle, const void* buffer, std::uint32_t count);
   bool seek_end(int handle);
@@ -203,7 +203,7 @@ class Pc {
 
   // --- Host side --------------------------------------------------------------
   Host& host() { return host_; }
-  bool push_key(KeyPress key);  // false (dropped) when the queue is full
+  bool push_key(KeyPress key);                           // false (dropped) when the queue is full
   std::size_t keys_queued() const { return keyCount_; }  // keystrokes not yet read
   void mouse_event(std::uint16_t events, std::uint16_t buttons);
   // The host is going away (script ran out, window closed): from now on every

@@ -39,8 +39,10 @@ void Reader::settings_from_layout() {
   // While the help page is laid the layout runs with no margins; the reader's
   // own margins are the saved ones then.
   const bool helpBeingLaid = helpPageState != HelpPageState::Ready;
-  settings.leftMargin = helpBeingLaid ? savedLeftMargin : static_cast<std::uint8_t>(layoutSettings.leftMargin);
-  settings.rightMargin = helpBeingLaid ? savedRightMargin : static_cast<std::uint8_t>(layoutSettings.rightMargin);
+  settings.leftMargin =
+      helpBeingLaid ? savedLeftMargin : static_cast<std::uint8_t>(layoutSettings.leftMargin);
+  settings.rightMargin =
+      helpBeingLaid ? savedRightMargin : static_cast<std::uint8_t>(layoutSettings.rightMargin);
   settings.notesMode = layoutSettings.notesMode;
 }
 
@@ -112,7 +114,9 @@ CommandOutcome Reader::await_command() {
   }
 }
 
-HandlerResult Reader::dispatch_key(KeyPress key) { return run_handler(handler_for(key.scan), key); }
+HandlerResult Reader::dispatch_key(KeyPress key) {
+  return run_handler(handler_for(key.scan), key);
+}
 
 HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
   switch (handler) {
@@ -135,8 +139,9 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
       (void)configuration.write_configuration();
       return HandlerResult::Stay;
     case KeyHandler::Margins: {
-      const MarginsOutcome outcome = margins_dialog(screen, input, static_cast<std::uint8_t>(layoutSettings.leftMargin),
-                                                    static_cast<std::uint8_t>(layoutSettings.rightMargin));
+      const MarginsOutcome outcome =
+          margins_dialog(screen, input, static_cast<std::uint8_t>(layoutSettings.leftMargin),
+                         static_cast<std::uint8_t>(layoutSettings.rightMargin));
       if (!outcome.accepted) return HandlerResult::Stay;
       apply_layout_margins(outcome.leftMargin, outcome.rightMargin);
       screen.clear_reading_area(BLANK_CELL);
@@ -191,7 +196,8 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
     }
     case KeyHandler::Bookmarks: {
       Bookmarks dialogs(screen, input, bookmark_places());
-      if (dialogs.menu(current_position()) == BookmarkOutcome::Chosen) return movement(layout.resume_at_top());
+      if (dialogs.menu(current_position()) == BookmarkOutcome::Chosen)
+        return movement(layout.resume_at_top());
       return HandlerResult::Stay;
     }
     case KeyHandler::BookmarkGo: {

@@ -90,9 +90,9 @@ class Reader final : public CommandPort {
   std::uint8_t pendingKey = 0;
   bool greyMode = false;
   bool hasPicture = false;
-  PictureImage picture;         // the picture image area, decoded at start-up
-  const Font* font = nullptr;   // the kept font, loaded again after the picture
-  std::uint8_t exitCode = 0;  // 0 quit, 1 exit, 'c' exit keeping the colours
+  PictureImage picture;              // the picture image area, decoded at start-up
+  const Font* font = nullptr;        // the kept font, loaded again after the picture
+  std::uint8_t exitCode = 0;         // 0 quit, 1 exit, 'c' exit keeping the colours
   std::uint8_t savedLeftMargin = 0;  // while the help page is laid with no margins
   std::uint8_t savedRightMargin = 0;
   FramePort* frame = nullptr;

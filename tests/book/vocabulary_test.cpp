@@ -109,7 +109,7 @@ TEST_F(VocabularyTest, SpellingEdgeCasesDecodeAsTheRulesSay) {
   for (int i = 0; i < 26; ++i) wrap.insert(wrap.end(), {14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 2});
   wrap.push_back(0);                                                        // "ze"
   wrap.insert(wrap.end(), {14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 2});     // mark: none
-  wrap.insert(wrap.end(), {14, 10, 3});                        // "E" (index 45)
+  wrap.insert(wrap.end(), {14, 10, 3});                                     // "E" (index 45)
   wrap.insert(wrap.end(), {14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 2, 1});  // mark: a, "t"
   cases.push_back({"wrap after z", {15, 11, 1, 1}, 3, wrap, {"ze", "E", "at"}});
 
@@ -216,7 +216,10 @@ TEST_F(VocabularyTest, FilesThatBreakALimitOrARuleAreRefused) {
          f.spelling.insert(f.spelling.end(), {1, 1});
        }},
       {"text shorter than the words", [](VocabularyFixture& f) { f.spelling.resize(f.spelling.size() - 2); }},
-      {"escape cut by the end", [](VocabularyFixture& f) { f = one_class({1}, 1, {1, 14}); }},
+      {"escape cut by the end",
+       [](VocabularyFixture& f) {
+         f = one_class({1}, 1, {1, 14});
+       }},
       {"extended index beyond the alphabet", [](VocabularyFixture& f) { f.spelling = Nibbles(40, 14); }},
   };
   for (const Case& c : cases) {

@@ -13,7 +13,9 @@ namespace {
 using testing::book_copy;
 using testing::sample_book_dir;
 
-std::string row(const ScriptRun& run, int r) { return run.text.at(static_cast<std::size_t>(r)); }
+std::string row(const ScriptRun& run, int r) {
+  return run.text.at(static_cast<std::size_t>(r));
+}
 
 TEST(Startup, TitleScreenShowsTheBookAndThePromptLines) {
   const ScriptRun run = run_script(sample_book_dir(), {});
@@ -60,7 +62,8 @@ TEST(Startup, DamagedVocabularyIsAReadError) {
   const ScriptRun run = run_script(dir, {"x"});
   ASSERT_TRUE(run.ok) << run.error;
   bool found = false;
-  for (const auto& line : run.text) found = found || line.find("Error reading FOLIAN.DCO") != std::string::npos;
+  for (const auto& line : run.text)
+    found = found || line.find("Error reading FOLIAN.DCO") != std::string::npos;
   EXPECT_TRUE(found);
   EXPECT_EQ(run.exitCode, 0);
 }

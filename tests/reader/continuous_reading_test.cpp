@@ -73,7 +73,8 @@ TEST(ContinuousReading, AnUnknownKeyBeepsAndScrollingGoesOn) {
 
 TEST(ContinuousReading, PgDnFinishesTheLineAndPagesOnFromTheWindow) {
   const ScriptRun scrolled = run(sample_book_dir(), {"Space", "wait:20", "PgDn"});
-  const auto lines = downs_showing(sample_book_dir(), {}, run(sample_book_dir(), {"Space", "wait:20", "Esc"}).text, 10);
+  const auto lines =
+      downs_showing(sample_book_dir(), {}, run(sample_book_dir(), {"Space", "wait:20", "Esc"}).text, 10);
   ASSERT_TRUE(lines.has_value());
   std::vector<std::string> downs(static_cast<std::size_t>(*lines), "Down");
   EXPECT_EQ(scrolled.text, run(sample_book_dir(), with(downs, {"PgDn"})).text);
@@ -95,7 +96,8 @@ TEST(ContinuousReading, TheEndOfTheBookStopsWithTheLastLineAtTheBottom) {
   // The last line of the text, as paging to the end shows it.
   ScriptOptions traced;
   traced.trace = true;
-  const ScriptRun paging = run_script(sample_book_dir(), with({"Enter"}, std::vector<std::string>(2000, "PgDn")), traced);
+  const ScriptRun paging =
+      run_script(sample_book_dir(), with({"Enter"}, std::vector<std::string>(2000, "PgDn")), traced);
   std::size_t last = 1;
   while (last + 1 < paging.traced.size() && paging.traced[last + 1].text != paging.traced[last].text) ++last;
   std::string lastLine;

@@ -214,7 +214,8 @@ TEST(GoToMenu, WithBookmarksUpAndDownSwitchToTheBookmarkLine) {
   EXPECT_EQ(back.attrs, menu.attrs);
   // Enter there opens the bookmark list; Esc in the list leaves the page as it was.
   const ScriptRun page = reading(book, {});
-  EXPECT_EQ(cells(reading(book, {"g", "Down", "Enter"}).text[2], 0, 37), "║ Press ENTER to go to this bookmark:");
+  EXPECT_EQ(cells(reading(book, {"g", "Down", "Enter"}).text[2], 0, 37),
+            "║ Press ENTER to go to this bookmark:");
   const ScriptRun closed = reading(book, {"g", "Down", "Enter", "Esc"});
   EXPECT_EQ(closed.text, page.text);
   EXPECT_EQ(closed.attrs, page.attrs);

@@ -104,8 +104,8 @@ TEST(ReaderKeys, EndThenHomeReturnsToTheChaptersFirstPage) {
 // laying the text out again from its top row gives back: the plain view
 // toggled twice re-lays the page from its top row.
 TEST(ReaderKeys, RandomKeysLeaveAPageEqualToAFreshRelayOfItsTopRow) {
-  const std::vector<std::string> pool = {"PgDn", "PgDn", "PgUp", "Down", "Down", "Up", "Home", "End",
-                                         "N",    "Tab",  "'",    "F1",   "H",    "0"};
+  const std::vector<std::string> pool = {"PgDn", "PgDn", "PgUp", "Down", "Down", "Up", "Home",
+                                         "End",  "N",    "Tab",  "'",    "F1",   "H",  "0"};
   for (const auto& book : books_under_test()) {
     std::mt19937 random(20261212);
     std::vector<std::string> keys;
@@ -232,9 +232,12 @@ TEST(ReaderKeys, ExitMenuItemsAndTheirCodes) {
     bool saved;
   };
   const std::vector<Case> cases = {
-      {{"Q", "Enter"}, 0, false},           {{"Esc", "Enter"}, 0, false},
-      {{"E", "Enter"}, 1, true},            {{"Q", "Down", "Enter"}, 1, true},
-      {{"E", "Down", "Enter"}, 0x63, true}, {{"Q", "Up", "Enter"}, 0x63, true},
+      {{"Q", "Enter"}, 0, false},
+      {{"Esc", "Enter"}, 0, false},
+      {{"E", "Enter"}, 1, true},
+      {{"Q", "Down", "Enter"}, 1, true},
+      {{"E", "Down", "Enter"}, 0x63, true},
+      {{"Q", "Up", "Enter"}, 0x63, true},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -18,7 +18,9 @@ inline std::filesystem::path binary_dir() {
   return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path() / "build";
 }
 
-inline std::filesystem::path sample_book_dir() { return binary_dir() / "books" / "sample"; }
+inline std::filesystem::path sample_book_dir() {
+  return binary_dir() / "books" / "sample";
+}
 
 inline std::filesystem::path corpus_dir() {
   const char* dir = std::getenv("FOLIAN_CORPUS_DIR");

@@ -10,15 +10,14 @@
 
 #include "book/builtin_book.h"
 #include "frame/program.h"
-#include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/common/character_map.h"
+#include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/common/screen_text.h"
 #include "platform/hosts/window/window_host.h"
 #include "platform/raster/display_view.h"
 #include "platform/rom_font.h"
 
 namespace {
-
 
 // What stays behind once the window has gone: the rows of text page 0 down to
 // the cursor (the reminder, or a fatal message), on standard output.

@@ -6,12 +6,12 @@ namespace folian {
 
 namespace {
 
+using mouse::LeftDown;
 using mouse::LeftPressed;
 using mouse::LeftReleased;
+using mouse::RightDown;
 using mouse::RightPressed;
 using mouse::RightReleased;
-using mouse::LeftDown;
-using mouse::RightDown;
 
 std::vector<ScriptStep> parsed(const std::vector<std::string>& keys) {
   std::vector<ScriptStep> steps;

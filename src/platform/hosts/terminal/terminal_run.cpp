@@ -1,4 +1,3 @@
-#include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/terminal/terminal_run.h"
 
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "platform/hosts/common/character_map.h"
+#include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/terminal/terminal_host.h"
 #include "platform/hosts/terminal/terminal_session.h"
 #include "platform/rom_font.h"
@@ -18,7 +18,6 @@
 namespace folian {
 
 namespace {
-
 
 // Keys come from standard input when it is the terminal, else from the
 // controlling terminal itself.
