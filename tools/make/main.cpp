@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "compiler.h"
 #include "text_dump.h"
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 using namespace folian::make;
@@ -71,15 +71,6 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
   return !a.input.empty() && !a.outputDir.empty();
 }
 
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
 int fail(const std::string& message) {
   std::cerr << "folian-make: " << message << "\n";
   return 1;
@@ -110,10 +101,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string source;
-  if (!read_file(a.input, source)) return fail("cannot read " + a.input);
+  if (!read_text_file(a.input, source)) return fail("cannot read " + a.input);
   if (!a.helpFile.empty()) {
     std::string help;
-    if (!read_file(a.helpFile, help)) return fail("cannot read " + a.helpFile);
+    if (!read_text_file(a.helpFile, help)) return fail("cannot read " + a.helpFile);
     a.compile.helpText = help;
   }
   a.compile.baseDir = fs::path(a.input).parent_path();

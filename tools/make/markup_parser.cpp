@@ -1,9 +1,7 @@
 #include "markup_parser.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "block_list.h"
+#include "text_file.h"
 #include "utf8.h"
 
 namespace folian::make {
@@ -325,15 +323,6 @@ bool read_header(const std::vector<SourceLine>& lines, std::size_t& next, BookSo
       return false;
     }
   }
-  return true;
-}
-
-bool read_text_file(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
   return true;
 }
 
