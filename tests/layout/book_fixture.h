@@ -12,8 +12,8 @@
 
 #include "book/token_reader.h"
 #include "book/vocabulary.h"
-#include "layout/fake_host.h"
 #include "layout/layout.h"
+#include "support/fake_host.h"
 #include "ui/screen.h"
 
 namespace folian::test {

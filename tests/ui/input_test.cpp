@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "fake_host.h"
+#include "machine.h"
 #include "ui/scan_codes.h"
 
 namespace folian::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "machine.h"
 #include "ui/compose_table.h"
 #include "ui/scan_codes.h"
 

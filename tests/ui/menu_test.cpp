@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_host.h"
+#include "machine.h"
 #include "ui/scan_codes.h"
 
 namespace folian::test {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fake_host.h"
+#include "machine.h"
 
 namespace folian::test {
 namespace {
