@@ -3,7 +3,7 @@ BUILD ?= build
 SANITIZED ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-plain test-sanitized format clean
+.PHONY: deps build run window test test-plain test-sanitized format clean
 
 deps:
 	@tools/setup-deps.sh
@@ -17,6 +17,12 @@ run: deps
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target folian sample_book
 	@cd $(BUILD)/books/sample && ../../src/frame/main/folian
+
+# The same, in a window (SDL2).
+window: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target folian-window sample_book
+	@cd $(BUILD)/books/sample && ../../src/frame/main/folian-window
 
 test: test-plain test-sanitized
 

@@ -2,22 +2,37 @@
 // per second), and page up from the last page of the largest section.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "compiler.h"
 #include "layout/book_fixture.h"
+#include "support/books.h"
 
 namespace folian::test {
 namespace {
 
+// A corpus text compiled in memory. Figures of an empty book would mean
+// nothing, so a missing or refused text stops the benchmark with its reason.
 BookBytes corpus_book(const char* name) {
-  std::ifstream file(std::string("/work/shared/corpus/") + name, std::ios::binary);
+  const std::filesystem::path path = testing::corpus_dir() / name;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "layout_bench: cannot read %s (set FOLIAN_CORPUS_DIR to the corpus folder)\n",
+                 path.c_str());
+    std::exit(1);
+  }
   std::stringstream text;
   text << file.rdbuf();
   const make::CompileResult result = make::compile_plain(text.str());
+  if (!result.ok) {
+    std::fprintf(stderr, "layout_bench: %s does not compile: %s\n", path.c_str(), result.error.c_str());
+    std::exit(1);
+  }
   BookBytes book;
-  if (!result.ok) return book;
   const auto& dco = result.book.dco;
   const std::size_t patch = 2 + (dco[0] | static_cast<std::size_t>(dco[1]) << 8);
   book.vocabulary.assign(dco.begin() + static_cast<std::ptrdiff_t>(patch), dco.end());

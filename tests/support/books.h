@@ -22,11 +22,17 @@ inline std::filesystem::path sample_book_dir() {
   return binary_dir() / "books" / "sample";
 }
 
+// Programs run outside ctest (the benchmarks) know the source folder they were
+// built from, so they find the corpus from any working directory.
+#ifndef FOLIAN_BUILT_FROM
+#define FOLIAN_BUILT_FROM "."
+#endif
+
 inline std::filesystem::path corpus_dir() {
   const char* dir = std::getenv("FOLIAN_CORPUS_DIR");
   if (dir != nullptr) return dir;
   const char* source = std::getenv("FOLIAN_SOURCE_DIR");
-  return std::filesystem::path(source != nullptr ? source : ".") / ".." / "shared" / "corpus";
+  return std::filesystem::path(source != nullptr ? source : FOLIAN_BUILT_FROM) / ".." / "shared" / "corpus";
 }
 
 // A fresh, empty directory for one test.
