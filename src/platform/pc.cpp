@@ -281,7 +281,12 @@ int Pc::open(const char* name, FileAccess access) {
 
 int Pc::create(const char* name) {
   if (!handle_free()) return NoHandle;
-  return take_handle(::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  // A FIFO under the name would hold the open until a reader comes: opened
+  // without blocking, it fails at once when none is there. Writes block again
+  // as they do on a file.
+  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return take_handle(fd);
 }
 
 int Pc::create_new(const char* name) {

@@ -3,6 +3,7 @@
 // page's columns and CR LF, the file-exists menu and its numbering, a stretch
 // across a page down, the printer, and the way back to the page of the C key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -211,6 +212,17 @@ TEST(Copy, ANameWithoutABaseCannotBeOpened) {
     EXPECT_EQ(files(), before) << "nothing was created";
     EXPECT_TRUE(std::filesystem::is_empty(dir / "DIR"));
   }
+}
+
+// Overwriting a name that is a FIFO with no reader would wait for one for
+// ever; the copy says the file cannot be opened instead.
+TEST(Copy, OverwritingAFifoNeverWaitsForAReader) {
+  const auto dir = book_copy(sample_book_dir(), "copy-fifo");
+  ASSERT_EQ(::mkfifo((dir / "COPIED.001").c_str(), 0644), 0);
+  const std::vector<std::string> overwrite = with(ProsePage, with(ThreeLines, with(ToFile, {"Enter"})));
+  const ScriptRun shown = reading(dir, overwrite);
+  EXPECT_NE(shown.text[2].find("Cannot open the file; press any key"), std::string::npos) << shown.text[2];
+  EXPECT_EQ(std::filesystem::status(dir / "COPIED.001").type(), std::filesystem::file_type::fifo);
 }
 
 TEST(Copy, APrinterThatIsNotWorkingIsAskedAgainUntilEscape) {
