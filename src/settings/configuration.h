@@ -49,8 +49,9 @@ class Configuration {
   bool read_configuration();
 
   // Writes the settings and every bookmark. False when the file is protected
-  // or could not be written; the message has been shown and the file on disk
-  // is the one that was there before.
+  // or could not be written; the message has been shown, and the file on disk
+  // is the one that was there before (unless it was being written in place,
+  // where the folder took no new file: then it may be cut short).
   bool write_configuration();
 
   std::uint16_t file_attributes() const { return attributes_; }
