@@ -147,6 +147,25 @@ if start; then
   check_restored
 fi
 
+if [ "$kind" = reader ]; then
+  # A paste of 67 characters into the find prompt arrives whole (the prompt
+  # takes at most 67), é included as the book's own code.
+  current="paste into the find prompt"
+  paste_text="Café: the keeper's daughter rowed out to the wreck at dawn, unafrai"
+  if start; then
+    wait_for "$page_text" || fail "reading did not begin"
+    tmux -L "$socket" send-keys f
+    wait_for "Find:" || fail "no find prompt"
+    tmux -L "$socket" set-buffer -- "$paste_text"
+    tmux -L "$socket" paste-buffer -p
+    wait_for "Find: +$paste_text" || fail "the pasted text did not arrive whole"
+    tmux -L "$socket" send-keys Escape
+    sleep 0.3
+    for key in "${quit_keys_after[@]}"; do tmux -L "$socket" send-keys "$key"; sleep 0.3; done
+    check_restored
+  fi
+fi
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1

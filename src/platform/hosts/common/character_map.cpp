@@ -51,6 +51,26 @@ void CharacterMap::set(std::uint8_t code, char32_t unicode) {
   refresh(code);
 }
 
+bool CharacterMap::code_of(char32_t unicode, std::uint8_t& code) const {
+  if (unicode >= 0x20 && unicode < 0x7F) {
+    code = static_cast<std::uint8_t>(unicode);
+    return true;
+  }
+  if (unicode < 0x20 || unicode == 0x7F) return false;
+  // The upper half first (where code page 437 keeps its letters), then the
+  // low codes, then ASCII slots the book gave to characters of its own.
+  static constexpr int Order[][2] = {{0x80, 0xFF}, {0x01, 0x1F}, {0x20, 0x7F}};
+  for (const auto& range : Order) {
+    for (int c = range[0]; c <= range[1]; ++c) {
+      if (unicode_[static_cast<std::size_t>(c)] == unicode) {
+        code = static_cast<std::uint8_t>(c);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool cp437_code(char32_t unicode, std::uint8_t& code) {
   // Printable ASCII is always itself; the rest is looked up in the upper half.
   if (unicode >= 0x20 && unicode < 0x7F) {

@@ -32,7 +32,7 @@ std::uint64_t tick_start_ns(std::uint64_t tick) {
 }  // namespace
 
 TerminalHost::TerminalHost(TerminalSession& session, const CharacterMap& map, ColourDepth depth)
-    : session_(session), map_(map), renderer_(map, depth) {
+    : session_(session), map_(map), renderer_(map, depth), decoder_(&map) {
   startNs_ = now_ns();
   int rows = 0;
   int columns = 0;
@@ -88,28 +88,32 @@ void TerminalHost::follow_signals(Pc& pc) {
 
 void TerminalHost::wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait) {
   for (;;) {
+    if (deliver(pc) && !wholeWait) return;
     const std::uint64_t now = now_ns();
-    if (decoder_.pending() && now - lastByteNs_ >= LoneEscapeNs) {
+    const bool unread = unreadStart_ != unreadEnd_;
+    if (decoder_.pending() && !unread && decoder_.empty() && now - lastByteNs_ >= LoneEscapeNs) {
       decoder_.timeout();
-      if (deliver(pc) && !wholeWait) return;
+      if (hand_over(pc) && !wholeWait) return;
     }
     if (now >= deadline) return;
     std::uint64_t wake = deadline;
     if (decoder_.pending() && lastByteNs_ + LoneEscapeNs < wake) wake = lastByteNs_ + LoneEscapeNs;
     const int timeoutMs = static_cast<int>((wake - now + 999'999) / 1'000'000);
+    // While bytes wait for room in the keyboard buffer the terminal is not
+    // read: what it holds stays there, in order.
     pollfd input{session_.input_fd(), POLLIN, 0};
-    const int ready = inputClosed_ ? poll(nullptr, 0, timeoutMs) : poll(&input, 1, timeoutMs);
+    const bool watch = !inputClosed_ && !unread;
+    const int ready = watch ? poll(&input, 1, timeoutMs) : poll(nullptr, 0, timeoutMs);
     if (ready < 0 && errno == EINTR) {
       draw(pc);  // a resize or a resume: show the page again at once
       continue;
     }
-    if (ready > 0 && read_input(pc) && !wholeWait) return;
+    if (ready > 0 && watch && read_input(pc) && !wholeWait) return;
   }
 }
 
 bool TerminalHost::read_input(Pc& pc) {
-  std::uint8_t bytes[256];
-  const ssize_t got = ::read(session_.input_fd(), bytes, sizeof bytes);
+  const ssize_t got = ::read(session_.input_fd(), unread_.data(), unread_.size());
   if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
     // The terminal has gone away: the program leaves without saving.
     inputClosed_ = true;
@@ -118,14 +122,24 @@ bool TerminalHost::read_input(Pc& pc) {
   }
   if (got < 0) return false;
   lastByteNs_ = now_ns();
-  for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[i]);
+  unreadStart_ = 0;
+  unreadEnd_ = static_cast<std::size_t>(got);
   return deliver(pc);
 }
 
 bool TerminalHost::deliver(Pc& pc) {
+  bool any = hand_over(pc);
+  while (unreadStart_ != unreadEnd_ && decoder_.has_room()) {
+    decoder_.feed(unread_[unreadStart_++]);
+    any = hand_over(pc) || any;
+  }
+  return any;
+}
+
+bool TerminalHost::hand_over(Pc& pc) {
   bool any = false;
   TerminalInput input;
-  while (decoder_.take(input)) {
+  while (pc.keys_queued() < KeyQueueMax && decoder_.take(input)) {
     any = true;
     if (input.kind == TerminalInput::Kind::Key) {
       pc.push_key(input.key);

@@ -6,6 +6,8 @@
 // 1/70 s frame boundary and draws.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,13 +40,21 @@ class TerminalHost final : public Host {
   // input was handed over, unless `wholeWait`.
   void wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait);
   bool read_input(Pc& pc);
+  // Feeds the bytes read but not yet decoded while the machine's keyboard
+  // buffer has room, and hands over what they give; true when anything was.
   bool deliver(Pc& pc);
+  bool hand_over(Pc& pc);
   void follow_signals(Pc& pc);
 
   TerminalSession& session_;
   const CharacterMap& map_;
   TerminalRenderer renderer_;
   EscapeDecoder decoder_;
+  // Bytes read from the terminal and not yet fed to the decoder: a paste
+  // waits here while the program works through the keys before it.
+  std::array<std::uint8_t, 256> unread_{};
+  std::size_t unreadStart_ = 0;
+  std::size_t unreadEnd_ = 0;
   std::uint64_t startNs_ = 0;
   std::uint64_t lastByteNs_ = 0;
   bool speakerOn_ = false;
