@@ -44,7 +44,8 @@ Pc::Pc(Host& host, const PcConfig& config)
       display_(config.display),
       greySumming_(config.greySumming),
       mousePresent_(config.mousePresent),
-      directoryFd_(config.directoryFd) {
+      directoryFd_(config.directoryFd),
+      folders_(config.folders) {
   const char* tail = config.commandTail != nullptr ? config.commandTail : "";
   commandTailLength_ = std::min(std::strlen(tail), sizeof(commandTail_) - 2);
   std::memcpy(commandTail_, tail, commandTailLength_);
@@ -176,7 +177,9 @@ bool Pc::key_waiting() {
 }
 
 KeyPress Pc::read_key() {
+  inKeyboardRead_ = true;
   while (!closing_ && keyCount_ == 0) host_.idle(*this);
+  inKeyboardRead_ = false;
   if (keyCount_ == 0) return KeyPress{0x01, 0x1B};  // closing: Escape, forever
   KeyPress key = keys_[keyHead_];
   keyHead_ = (keyHead_ + 1) % KeyQueueMax;
@@ -257,7 +260,7 @@ int Pc::open(const char* name, FileAccess access) {
   if (access == FileAccess::ReadWrite) flags = O_RDWR;
   auto free = std::find(files_.begin(), files_.end(), -1);
   if (free == files_.end()) return NoHandle;
-  const int fd = ::openat(directoryFd_, name, flags | O_CLOEXEC);
+  const int fd = ::openat(folder_of(name, access != FileAccess::Read), name, flags | O_CLOEXEC);
   if (fd < 0) return NoHandle;
   *free = fd;
   return static_cast<int>(free - files_.begin());
@@ -266,7 +269,7 @@ int Pc::open(const char* name, FileAccess access) {
 int Pc::create(const char* name) {
   auto free = std::find(files_.begin(), files_.end(), -1);
   if (free == files_.end()) return NoHandle;
-  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::openat(folder_of(name, true), name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return NoHandle;
   *free = fd;
   return static_cast<int>(free - files_.begin());
@@ -275,7 +278,7 @@ int Pc::create(const char* name) {
 int Pc::create_new(const char* name) {
   auto free = std::find(files_.begin(), files_.end(), -1);
   if (free == files_.end()) return NoHandle;
-  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::openat(folder_of(name, true), name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return NoHandle;
   *free = fd;
   return static_cast<int>(free - files_.begin());
@@ -328,7 +331,7 @@ bool Pc::close(int handle) {
 
 bool Pc::file_attributes(const char* name, std::uint16_t& attributes) {
   struct stat st {};
-  if (::fstatat(directoryFd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (::fstatat(folder_of(name, false), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   attributes = AttrArchive;
   if (!S_ISREG(st.st_mode)) attributes |= AttrSystem;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= AttrReadOnly;
@@ -336,11 +339,11 @@ bool Pc::file_attributes(const char* name, std::uint16_t& attributes) {
 }
 
 bool Pc::replace_file(const char* from, const char* to) {
-  return ::renameat(directoryFd_, from, directoryFd_, to) == 0;
+  return ::renameat(folder_of(from, true), from, folder_of(to, true), to) == 0;
 }
 
 bool Pc::remove_file(const char* name) {
-  return ::unlinkat(directoryFd_, name, 0) == 0;
+  return ::unlinkat(folder_of(name, true), name, 0) == 0;
 }
 
 // --- Print text: the BIOS teletype on the shown page --------------------------
