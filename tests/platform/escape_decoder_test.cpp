@@ -160,8 +160,15 @@ TEST(EscapeDecoder, SgrMouseReportsBecomeDriverEvents) {
     EXPECT_EQ(inputs[i].events, expected[i].events) << i;
     EXPECT_EQ(inputs[i].buttons, expected[i].buttons) << i;
   }
-  // Motion, the wheel and the middle button are not the driver's business.
-  EXPECT_TRUE(decode("\x1b[<32;4;4M\x1b[<64;1;1M\x1b[<1;1;1M\x1b[<1;1;1m").empty());
+  // Motion, the middle button and sideways wheels are not the driver's business.
+  EXPECT_TRUE(decode("\x1b[<32;4;4M\x1b[<1;1;1M\x1b[<1;1;1m\x1b[<66;1;1M").empty());
+  // The wheel, with or without Ctrl: a notch towards the reader is Down, away Up.
+  const std::vector<TerminalInput> wheel = decode("\x1b[<65;9;9M\x1b[<64;9;9M\x1b[<81;9;9M");
+  ASSERT_EQ(wheel.size(), 3U);
+  EXPECT_EQ(wheel[0].kind, TerminalInput::Kind::Wheel);
+  EXPECT_EQ(wheel[0].key, (KeyPress{0x50, 0xE0}));
+  EXPECT_EQ(wheel[1].key, (KeyPress{0x48, 0xE0}));
+  EXPECT_EQ(wheel[2].key, (KeyPress{0x50, 0xE0}));
 }
 
 TEST(EscapeDecoder, UnknownSequencesAndBadBytesAreDroppedWhole) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace folian {
 namespace {
@@ -16,7 +18,7 @@ struct PipedHost {
   int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   CharacterMap map;
   TerminalSession session{(::pipe(pipeFds), pipeFds[0]), nullFd};
-  TerminalHost host{session, map, ColourDepth::TrueColour};
+  TerminalHost host{session, map, map, RendererOptions{}};
   Pc pc{host, PcConfig{}};
 
   ~PipedHost() {
@@ -45,6 +47,37 @@ TEST(TerminalHost, APasteLongerThanTheKeyboardBufferArrivesWhole) {
   PipedHost piped;
   piped.send_and_close("\x1b[200~" + description + "\x1b[201~" + "\r" + std::string(100, 'x'));
   EXPECT_EQ(piped.typed(), description + "\r" + std::string(100, 'x'));
+}
+
+TEST(TerminalHost, TheWheelMovesThreeLinesWhereTheMouseCountsAndNothingInAKeyboardRead) {
+  PipedHost piped;
+  piped.send_and_close("\x1b[<65;1;1M\x1b[<64;1;1Mx");
+  // Read as the reader loop reads: idling until keys come.
+  while (piped.pc.keys_queued() < 7) piped.pc.idle();
+  std::string scans;
+  while (piped.pc.keys_queued() > 0) scans += std::to_string(piped.pc.read_key().scan) + " ";
+  EXPECT_EQ(scans, "80 80 80 72 72 72 45 ");
+  // Inside the keyboard service's read (a dialog), the wheel gives nothing.
+  PipedHost dialog;
+  dialog.send_and_close("\x1b[<65;1;1Mx");
+  EXPECT_EQ(dialog.pc.read_key(), (KeyPress{0x2D, 'x'}));
+}
+
+TEST(TerminalHost, AProgramWaitingOnlyForAKeySleepsUntilOneComes) {
+  PipedHost piped;
+  // The program looked at the clock once (a delay), then waits for a key.
+  piped.pc.tick_count();
+  piped.pc.idle();
+  const std::uint64_t before = piped.host.wakeups();
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    piped.send_and_close("k");
+  });
+  const KeyPress key = piped.pc.read_key();
+  typist.join();
+  EXPECT_EQ(key.ch, 'k');
+  // Over 400 ms of waiting (7 ticks), one wake-up: the key.
+  EXPECT_LE(piped.host.wakeups() - before, 2U);
 }
 
 }  // namespace

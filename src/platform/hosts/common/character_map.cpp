@@ -46,6 +46,12 @@ void CharacterMap::refresh(std::uint8_t code) {
   for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) slot[i] = bytes[i];
 }
 
+void CharacterMap::set_shown_bytes(std::uint8_t code, const std::string& bytes) {
+  auto& slot = utf8_[code];
+  slot.fill(0);
+  for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) slot[i] = bytes[i];
+}
+
 void CharacterMap::set(std::uint8_t code, char32_t unicode) {
   unicode_[code] = unicode;
   refresh(code);

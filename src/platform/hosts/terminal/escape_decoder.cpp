@@ -349,8 +349,15 @@ void EscapeDecoder::finish_letter(std::uint8_t final, int modifiers) {
 }
 
 void EscapeDecoder::finish_mouse(bool press) {
-  const int code = param(0, 0);
-  if ((code & (32 | 64 | 128)) != 0) return;  // motion and wheel: the reader takes no part
+  const int code = param(0, 0) & ~(4 | 8 | 16);  // with Shift, Alt or Ctrl alike
+  if ((code & (32 | 128)) != 0) return;          // motion: the reader takes no part
+  if ((code & 64) != 0) {
+    // The wheel turned a notch: 64 away from the reader, 65 towards (66 and 67 sideways).
+    if (press && (code & 3) < 2) {
+      push(TerminalInput{TerminalInput::Kind::Wheel, (code & 1) != 0 ? keys::Down : keys::Up, 0, 0});
+    }
+    return;
+  }
   const int button = code & 3;
   if (button != 0 && button != 2) return;  // the middle button is not the driver's concern
   const bool left = button == 0;

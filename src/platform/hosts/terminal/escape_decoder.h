@@ -2,7 +2,7 @@
 //
 // A small state machine fed one byte at a time. It accepts the common forms of
 // each key (xterm, tmux, rxvt and the Linux console differ), SGR mouse reports
-// (left and right presses and releases), UTF-8 characters that the book's
+// (left and right presses and releases, the wheel), UTF-8 characters that the book's
 // character map holds, and bracketed paste. An Escape key alone is told from
 // the start of a sequence by time: the host calls `timeout` when no byte has
 // followed for a short while.
@@ -22,9 +22,9 @@
 namespace folian {
 
 struct TerminalInput {
-  enum class Kind : std::uint8_t { Key, Mouse };
+  enum class Kind : std::uint8_t { Key, Mouse, Wheel };
   Kind kind = Kind::Key;
-  KeyPress key{};             // Key
+  KeyPress key{};             // Key; Wheel: Down (towards the reader) or Up
   std::uint16_t events = 0;   // Mouse: driver event bits (0x02 left pressed ... 0x10 right released)
   std::uint16_t buttons = 0;  // Mouse: bit 0 left down, bit 1 right down, after the event
 };
