@@ -182,8 +182,11 @@ void TerminalRenderer::render(const DisplayView& display, std::string& out) {
   }
   resolve(display);
   const CursorState cursor = wanted_cursor(display);
-  const int top = choose_view_top(cursor);
-  previous_ = frame_;
+  // An idle frame most often shows what the last one did: nothing to look for.
+  const bool unchanged =
+      previousKnown_ && shown_ == Shown::Text && viewTop_ == drawnTop_ && frame_ == previous_;
+  const int top = unchanged ? cursor_view_top(cursor, viewTop_) : choose_view_top(cursor);
+  if (!unchanged) previous_ = frame_;
   previousKnown_ = true;
   const std::size_t before = out.size();
   if (shown_ != Shown::Text) {
@@ -191,8 +194,19 @@ void TerminalRenderer::render(const DisplayView& display, std::string& out) {
     start_text(out);
   }
   viewTop_ = top;
-  // Rows the terminal shows that moved (the page scrolled, or the view moved
-  // over it) are scrolled in place: a scroll costs a few bytes, a row drawn a hundred.
+  drawnTop_ = top;
+  if (!unchanged) scroll_moved_rows(out);
+  const std::size_t cellsStart = out.size();
+  emit_changes(out);
+  const bool cellsWritten = out.size() != cellsStart;
+  // The cursor is hidden while cells are written, so it never flickers across the page.
+  if (cellsWritten && cursorKnown_ && cursor_.visible) out.insert(cellsStart, "\x1b[?25l");
+  emit_cursor(cursor, out, out.size() != before);
+}
+
+// Rows the terminal shows that moved (the page scrolled, or the view moved
+// over it) are scrolled in place: a scroll costs a few bytes, a row drawn a hundred.
+void TerminalRenderer::scroll_moved_rows(std::string& out) {
   std::uint64_t shown[ScreenRows]{};
   std::uint64_t wanted[ScreenRows]{};
   for (int t = 0; t < viewRows_; ++t) {
@@ -202,12 +216,16 @@ void TerminalRenderer::render(const DisplayView& display, std::string& out) {
   int gain = 0;
   const int shift = best_shift(shown, wanted, viewRows_, gain);
   if (shift != 0 && gain >= 1) scroll_shown(shift, out);
-  const std::size_t cellsStart = out.size();
-  emit_changes(out);
-  const bool cellsWritten = out.size() != cellsStart;
-  // The cursor is hidden while cells are written, so it never flickers across the page.
-  if (cellsWritten && cursorKnown_ && cursor_.visible) out.insert(cellsStart, "\x1b[?25l");
-  emit_cursor(cursor, out, out.size() != before);
+}
+
+// The cursor's row is always in view.
+int TerminalRenderer::cursor_view_top(const CursorState& cursor, int top) {
+  if (viewRows_ == ScreenRows || !cursor.visible) return top;
+  if (cursor.row == ScreenRows - 1) {
+    lastRowSeen_ = true;
+    return 1;
+  }
+  return cursor.row == 0 ? 0 : top;
 }
 
 int TerminalRenderer::choose_view_top(const CursorState& cursor) {
@@ -247,8 +265,7 @@ int TerminalRenderer::choose_view_top(const CursorState& cursor) {
       top = 1;  // only the bottom changed (a prompt, a message)
     }
   }
-  if (cursor.visible && cursor.row == lastRow) top = 1;
-  if (cursor.visible && cursor.row == 0) top = 0;
+  top = cursor_view_top(cursor, top);
   if (top == 1) lastRowSeen_ = true;
   return top;
 }

@@ -92,6 +92,8 @@ class TerminalRenderer {
 
   void resolve(const DisplayView& display);
   int choose_view_top(const CursorState& cursor);
+  int cursor_view_top(const CursorState& cursor, int top);
+  void scroll_moved_rows(std::string& out);
   void start_text(std::string& out);
   void show_notice(Shown kind, const char* text, std::string& out);
   void scroll_shown(int rows, std::string& out);
@@ -116,6 +118,7 @@ class TerminalRenderer {
   int originColumn_ = 0;
   int viewRows_ = ScreenRows;  // rows of the page the terminal shows
   int viewTop_ = 0;            // the page row shown at the top of the view
+  int drawnTop_ = -1;          // the view's top when the terminal was last drawn
   bool lastRowSeen_ = true;
   Shown shown_ = Shown::Unknown;
   Frame frame_{};
