@@ -187,6 +187,13 @@ if [ "$kind" = reader ]; then
   "$program" --version 2>/dev/null | grep -q '^folian [0-9]' || fail "--version prints no version"
   "$program" --version 2>/dev/null | grep -q 'version' || fail "--version prints no book version"
 
+  # Output not a terminal: the machine check's message reaches standard error too.
+  current="output redirected"
+  (cd "$run_dir" && "$program" >"$work/out" 2>"$work/err" </dev/null)
+  rc=$?
+  [ $rc = 1 ] || fail "exit code $rc with no terminal"
+  grep -q "Sorry; this program needs a VGA display" "$work/err" || fail "the machine check is not on standard error"
+
   # 80 x 24: every line of the first pages is seen. A page is 25 rows of
   # three-line paragraphs, so the last row of the first page is the first line
   # of paragraph 9, and of the second page that of paragraph 17.
