@@ -63,6 +63,14 @@ TEST(TerminalHost, TheWheelMovesThreeLinesWhereTheMouseCountsAndNothingInAKeyboa
   EXPECT_EQ(dialog.pc.read_key(), (KeyPress{0x2D, 'x'}));
 }
 
+TEST(TerminalHost, ALoneEscapeIsAKeyAfterASilenceAndASequenceIsNot) {
+  PipedHost piped;
+  ASSERT_EQ(::write(piped.pipeFds[1], "\x1b[6~\x1b", 5), 5);
+  EXPECT_EQ(piped.pc.read_key(), (KeyPress{0x51, 0xE0}));  // Page Down
+  EXPECT_EQ(piped.pc.read_key(), (KeyPress{0x01, 0x1B}));  // the silence made it Escape
+  EXPECT_FALSE(piped.pc.closing());
+}
+
 TEST(TerminalHost, AProgramWaitingOnlyForAKeySleepsUntilOneComes) {
   PipedHost piped;
   // The program looked at the clock once (a delay), then waits for a key.

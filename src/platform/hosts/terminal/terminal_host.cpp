@@ -100,13 +100,16 @@ void TerminalHost::wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait) {
     if (deliver(pc) && !wholeWait) return;
     const std::uint64_t now = now_ns();
     const bool unread = unreadStart_ != unreadEnd_;
-    if (decoder_.pending() && !unread && decoder_.empty() && now - lastByteNs_ >= LoneEscapeNs) {
+    // A silence ends a lone Escape only once everything before it was taken.
+    const bool silenceCounts = decoder_.pending() && !unread && decoder_.empty();
+    if (silenceCounts && now - lastByteNs_ >= LoneEscapeNs) {
       decoder_.timeout();
       if (hand_over(pc) && !wholeWait) return;
+      continue;
     }
     if (now >= deadline) return;
     std::uint64_t wake = deadline;
-    if (decoder_.pending() && lastByteNs_ + LoneEscapeNs < wake) wake = lastByteNs_ + LoneEscapeNs;
+    if (silenceCounts && lastByteNs_ + LoneEscapeNs < wake) wake = lastByteNs_ + LoneEscapeNs;
     const int timeoutMs = wake == NoDeadline ? -1 : static_cast<int>((wake - now + 999'999) / 1'000'000);
     // While bytes wait for room in the keyboard buffer the terminal is not
     // read: what it holds stays there, in order.
