@@ -239,6 +239,21 @@ TEST(TerminalRenderer, ATwentyFourRowTerminalFollowsTheReading) {
   show();
   EXPECT_EQ(terminal.row_text(0), page_row(0));
   EXPECT_FALSE(screen.renderer.hides_unseen_row());  // seen a moment ago
+  // A new page that shares blank rows with the last one, shifted, is a new
+  // page: its top is shown and its last row waits to be seen.
+  for (int row = 0; row < 50; ++row) {
+    for (int column = 0; column < ScreenColumns; ++column) {
+      screen.pc.text_memory()[row * ScreenColumns + column].ch =
+          row % 3 == 0 ? ' ' : static_cast<std::uint8_t>('a' + (row * 7 + column) % 26);
+    }
+  }
+  show();
+  screen.pc.crtc_set_start_address(ScreenRows * ScreenColumns);
+  show();
+  EXPECT_EQ(screen.renderer.view_top(), 0);
+  EXPECT_TRUE(screen.renderer.hides_unseen_row());
+  screen.pc.crtc_set_start_address(0);
+  show();
   // A cursor on the last row brings it into view.
   screen.pc.set_cursor_type(13, 14);
   screen.pc.crtc_set_cursor_location(24 * ScreenColumns + 5);

@@ -218,6 +218,35 @@ void TerminalRenderer::scroll_moved_rows(std::string& out) {
   if (shift != 0 && gain >= 1) scroll_shown(shift, out);
 }
 
+// How many rows the page scrolled since the last frame (up: > 0), when every
+// row still on it is where the scroll put it and not all of them are blank;
+// 0 for anything else (a new page that happens to share blank rows with the
+// last is a new page).
+int TerminalRenderer::page_scroll() const {
+  std::uint64_t before[ScreenRows]{};
+  std::uint64_t after[ScreenRows]{};
+  bool blank[ScreenRows]{};
+  for (int r = 0; r < ScreenRows; ++r) {
+    before[r] = row_hash(&previous_[static_cast<std::size_t>(r * ScreenColumns)]);
+    after[r] = row_hash(frame_row(r));
+    const ResolvedCell* row = frame_row(r);
+    blank[r] = std::all_of(row, row + ScreenColumns, [&](const ResolvedCell& c) { return c == row[0]; }) &&
+               row[0].ch == 0x20;
+  }
+  for (int k = 1; k <= ScreenRows / 2; ++k) {
+    for (const int shift : {k, -k}) {
+      bool all = true;
+      bool text = false;
+      for (int r = std::max(0, -shift); r < ScreenRows && r + shift < ScreenRows && all; ++r) {
+        all = after[r] == before[r + shift];
+        text = text || !blank[r];
+      }
+      if (all && text) return shift;
+    }
+  }
+  return 0;
+}
+
 // The cursor's row is always in view.
 int TerminalRenderer::cursor_view_top(const CursorState& cursor, int top) {
   if (viewRows_ == ScreenRows || !cursor.visible) return top;
@@ -242,20 +271,13 @@ int TerminalRenderer::choose_view_top(const CursorState& cursor) {
     top = 0;
     lastRowSeen_ = false;
   } else {
-    std::uint64_t before[ScreenRows]{};
-    std::uint64_t after[ScreenRows]{};
-    for (int r = 0; r < ScreenRows; ++r) {
-      before[r] = row_hash(&previous_[static_cast<std::size_t>(r * ScreenColumns)]);
-      after[r] = row_hash(frame_row(r));
-    }
-    int gain = 0;
-    const int shift = best_shift(before, after, ScreenRows, gain);
+    const int shift = page_scroll();
     const bool firstChanged = !same_row(&previous_[0], frame_row(0));
     const bool lastChanged =
         !same_row(&previous_[static_cast<std::size_t>(lastRow * ScreenColumns)], frame_row(lastRow));
-    if (shift > 0 && gain > 0) {
+    if (shift > 0) {
       top = 1;  // read forwards: the new lines came in at the bottom
-    } else if (shift < 0 && gain > 0) {
+    } else if (shift < 0) {
       top = 0;  // read backwards: the new lines came in at the top; the last row was seen a moment ago
       lastRowSeen_ = true;
     } else if (firstChanged) {

@@ -92,6 +92,7 @@ class TerminalRenderer {
 
   void resolve(const DisplayView& display);
   int choose_view_top(const CursorState& cursor);
+  int page_scroll() const;
   int cursor_view_top(const CursorState& cursor, int top);
   void scroll_moved_rows(std::string& out);
   void start_text(std::string& out);
