@@ -249,8 +249,8 @@ if [ "$kind" = reader ]; then
   if start; then
     tmux -L "$socket" send-keys x
     check_restored
-    pane | grep -q "no book in $work/nothing/" || fail "the folder searched is not named"
-    pane | grep -q "Usage: folian \[BOOK-DIRECTORY\]" || fail "no usage after the error"
+    tmux -L "$socket" capture-pane -p -J | grep -q "no book (FOLIAN.DCO, FOLIAN.TCO) in $work/nothing/; usage: folian \[BOOK-DIRECTORY\]" ||
+      fail "no line naming the folder searched and the usage"
   fi
   quit_keys=(Escape)
   reset_run

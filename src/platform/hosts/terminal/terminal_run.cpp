@@ -126,9 +126,8 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
   // Output sent elsewhere: why nothing happened goes where the user sees it.
   if (code != 0 && !isatty(STDOUT_FILENO)) print(stderr, text);
   if (code == 0 && !bookThere) {
-    print(stderr, "folian: no book in " + line.bookFolder +
-                      " (FOLIAN.DCO and FOLIAN.TCO are read from there)\n" +
-                      "Usage: folian [BOOK-DIRECTORY]   (folian --help tells more)\n");
+    print(stderr, "folian: no book (FOLIAN.DCO, FOLIAN.TCO) in " + line.bookFolder +
+                      "; usage: folian [BOOK-DIRECTORY]\n");
   }
   if (font != RomFontStatus::Loaded) {
     std::fprintf(stderr, "folian: no console font at %s; the display font was blank\n", DefaultRomFontPath);
