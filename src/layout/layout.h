@@ -116,6 +116,7 @@ class Layout {
 
   // Engine (layout_engine.cpp, line_breaks.cpp).
   void reset_to_section(int section, RowZero rowZero);
+  Spelling read_counted_token();
   Flow begin_after_restart();
   Flow lay_next_token();
   Flow lay_word_characters();
