@@ -1,6 +1,7 @@
-// Damaged token streams: a stream cut short still gives a reader that
-// returns to read keys; where the stream ends the reader behaves as at the
-// end of the book.
+// Damaged token streams: a stream cut short, or one that runs on past the
+// book's end, still gives a reader that returns to read keys and stays within
+// its buffers; where the stream ends the reader behaves as at the end of the
+// book.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@ namespace folian {
 namespace {
 
 using testing::book_copy;
+using testing::reading;
 using testing::sample_book_dir;
 using testing::with;
 
@@ -76,6 +78,38 @@ TEST(DamagedBook, ATruncatedTokenStreamPagedToTheEndInEveryNotesModeReturnsToRea
       EXPECT_TRUE(returns_to_read_keys(dir, keys, 10)) << length << " bytes, notes mode keys " << mode.size();
     }
   }
+}
+
+// The end word of a compiled stream is its last token, a once-only code
+// (0 then 1111) followed by nothing but the zero bits that fill its word.
+// Rewritten as a class 0 code, with zero words after it, the text runs on
+// past the end of the book with many more tokens than the tables know of.
+std::vector<std::uint8_t> without_end_word(std::vector<std::uint8_t> stream, std::size_t zeroWords) {
+  const auto bit = [&stream](std::size_t b) {
+    return (stream[(b / 32) * 4 + 3 - (b % 32) / 8] >> (7 - b % 8)) & 1;
+  };
+  std::size_t last = stream.size() * 8;
+  while (last > 0 && bit(last - 1) == 0) --last;
+  EXPECT_GE(last, 5U);
+  for (std::size_t b = last - 4; b < last; ++b) {
+    EXPECT_EQ(bit(b), 1) << "the end word's code";
+    stream[(b / 32) * 4 + 3 - (b % 32) / 8] &= static_cast<std::uint8_t>(~(1U << (7 - b % 8)));
+  }
+  stream.resize(stream.size() + 4 * zeroWords, 0);
+  return stream;
+}
+
+// A top row beyond the end the chapter tables give lies at the end of the
+// last chapter: W shows 100 per cent there, within the line's cells.
+TEST(DamagedBook, WhereAmIPastTheEndOfTheBookShowsTheLastChapterAtItsEnd) {
+  const auto dir = testing::small_book("damaged-runs-on", "Words of the first chapter.");
+  ASSERT_FALSE(dir.empty());
+  write_bytes(dir / "FOLIAN.TCO", without_end_word(read_bytes(dir / "FOLIAN.TCO"), 1000));
+  const ScriptRun end = reading(dir, with(page_downs(100), {"w"}));
+  EXPECT_TRUE(end.waiting);
+  const std::string line = end.text.at(24);
+  EXPECT_NE(line.find("Chapter 16; 100 per cent"), std::string::npos) << line;
+  EXPECT_TRUE(end.waiting);
 }
 
 }  // namespace
