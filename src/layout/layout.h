@@ -66,6 +66,11 @@ class Layout {
   RowStartTable& row_starts() { return rowStarts_; }
   const RowStartTable& row_starts() const { return rowStarts_; }
   int current_row() const { return currentRow_; }
+  // Where the page shown ends: the next page's start, or at the end of the
+  // text the end word itself.
+  TextPosition page_end() const {
+    return endOfText_ ? TextPosition{tokenCounter_, 0, flags_, style_} : rowStarts_[ScreenRows];
+  }
   void set_current_row(int row) { currentRow_ = row; }
   // The last section s (0 ... 26) whose start is below the token number, or
   // equal to it when the remaining count is 1.
