@@ -160,6 +160,7 @@ class Layout {
   bool resume_page_back(int lines);
   Flow target_check();
   void approach_reached();
+  void show_found_line();
   Flow arrive_at_target();
   Flow arrive_inside_note();
   bool set_up_page_back(const TextPosition& target, int section, bool countRequest);

@@ -110,11 +110,13 @@ Layout::Flow Layout::hidden_target_check(bool pageNumber) {
   const std::uint32_t t = tokenCounter_;
   switch (targetMode_) {
     case TargetMode::FindApproach:
-      if (t >= approachToken_) approach_reached();
-      return Flow::Go;
+      if (t < approachToken_) return Flow::Go;
+      approach_reached();
+      [[fallthrough]];
     case TargetMode::FindHighlightWait:
       if (t != foundToken_) return Flow::Go;
       if (pageNumber) {
+        show_found_line();
         pageNumberHighlight_ = true;
         targetMode_ = TargetMode::None;
         return Flow::Go;

@@ -268,6 +268,29 @@ TEST(Find, DownFindsTheFirstWordOfTheNextPage) {
   EXPECT_GE(tried, 6);
 }
 
+// A word on the first line of the book's text (section 1, whose approach
+// starts at its first token) is shown on the first page, highlighted.
+TEST(Find, AWordOnTheFirstLineOfTheTextIsShownOnTheFirstPage) {
+  const auto dir = testing::small_book(
+      "find-first-line",
+      "Marigold lanterns swing above quiet harbours while patient keepers polish brass fittings, trimming "
+      "wicks beside salt windows each evening.");
+  ASSERT_FALSE(dir.empty());
+  const ScriptRun first = run({}, dir);
+  const std::size_t row = static_cast<std::size_t>(
+      std::find_if(first.text.begin(), first.text.end(),
+                   [](const std::string& line) { return !first_word(line).empty(); }) -
+      first.text.begin());
+  ASSERT_LT(row, first.text.size());
+  ASSERT_NE(first.text[row].find("Marigold"), std::string::npos);
+  for (const char* word : {"marigold", "lanterns", "quiet"}) {
+    const ScriptRun found = run({"PgDn", "F", typed(word), "Enter"}, dir);
+    EXPECT_EQ(found.text, first.text) << word;
+    EXPECT_EQ(highlighted_rows(found), std::vector<int>{static_cast<int>(row)}) << word;
+    EXPECT_TRUE(word_highlighted(found, word)) << word;
+  }
+}
+
 TEST(Find, AWordInAHiddenNoteShowsTheNotesInFull) {
   const auto dir = book_copy(sample_book_dir(), "find-note");
   const ScriptRun found = run({"F", typed("differ"), "Enter", "S"}, dir);
