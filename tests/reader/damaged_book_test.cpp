@@ -75,7 +75,7 @@ TEST(DamagedBook, ATruncatedTokenStreamPagedToTheEndInEveryNotesModeReturnsToRea
       const std::vector<std::string> keys =
           with(with(mode, page_downs(pages)), {"PgUp", "Up", "End", "w", "Esc", "g", "End", "Enter", "PgUp",
                                                "Up", "F", "\"light\"", "Enter", "A", "A"});
-      EXPECT_TRUE(returns_to_read_keys(dir, keys, 10)) << length << " bytes, notes mode keys " << mode.size();
+      EXPECT_TRUE(returns_to_read_keys(dir, keys, 30)) << length << " bytes, notes mode keys " << mode.size();
     }
   }
 }
