@@ -21,6 +21,9 @@ timeout_seconds=10
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A target that makes files (reader_fuzz's book folder) makes them here, so a
+# run that ends in a crash leaves nothing behind.
+export TMPDIR=$work
 
 # Each kept input alone, so that every one that fails is named.
 failed=0
