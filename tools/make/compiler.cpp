@@ -33,6 +33,8 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
 
 CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, const CompileOptions& options) {
   CompileResult result;
+  result.warnings = book.warnings;
+  result.chapters = book.chapters;
   std::string& error = result.error;
   if (!check_book_shape(book, error)) return result;
   Fonts fonts;
@@ -46,7 +48,7 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
     if (!build_character_map(book, fonts.unicode, map, error, apostropheInWords)) return result;
     std::vector<SectionTokens> cut;
     if (!cut_tokens(book, map, cut, error)) return result;
-    for (const double entryWeight : {1.0, 64.0}) {
+    for (const double entryWeight : {1.0, 64.0, 4096.0}) {
       std::vector<SectionTokens> sections = cut;
       choose_cases(sections, entryWeight);
       if (entryWeight > 1) split_rare_punctuation(sections);

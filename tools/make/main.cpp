@@ -7,6 +7,7 @@
 #include "compiler.h"
 #include "text_dump.h"
 #include "text_file.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 using namespace folian::make;
@@ -14,13 +15,13 @@ using namespace folian::make;
 namespace {
 
 constexpr const char* Usage =
-    "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats]\n"
+    "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats] [--chapters]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
-    "[--picture PNG] [--stats]\n"
+    "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
-  bool plain = false, stats = false;
+  bool plain = false, stats = false, chapters = false;
   std::string input, outputDir, textFile, helpFile;
   PlainOptions plainOptions;
   CompileOptions compile;
@@ -39,6 +40,11 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       a.plain = true;
     } else if (arg == "--stats") {
       a.stats = true;
+    } else if (arg == "--chapters") {
+      a.chapters = true;
+    } else if (arg == "--chapter-pattern") {
+      if (!value(v)) return false;
+      a.plainOptions.chapterPattern = v;
     } else if (arg == "-o" || arg == "--output") {
       if (!value(a.outputDir)) return false;
     } else if (arg == "--text") {
@@ -69,6 +75,24 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
     }
   }
   return !a.input.empty() && !a.outputDir.empty();
+}
+
+// The chapters as the go-to menu offers them, with the source line of each.
+std::string chapter_list(const std::vector<ChapterSource>& chapters) {
+  std::string out;
+  for (std::size_t c = 0; c < chapters.size(); ++c) {
+    char head[48];
+    std::snprintf(head, sizeof head, "%2zu  line %-6d ", c + 1, chapters[c].line);
+    out += head;
+    if (chapters[c].title.empty()) {
+      std::snprintf(head, sizeof head, "Chapter %02zu (no heading)", c + 1);
+      out += head;
+    } else {
+      out += to_utf8(chapters[c].title);
+    }
+    out += "\n";
+  }
+  return out;
 }
 
 int fail(const std::string& message) {
@@ -110,6 +134,7 @@ int main(int argc, char** argv) {
   a.compile.baseDir = fs::path(a.input).parent_path();
   const CompileResult result =
       a.plain ? compile_plain(source, a.plainOptions, a.compile) : compile_source(source, a.compile);
+  for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
   if (!result.ok) return fail(a.input + ": " + result.error);
   std::string error;
   if (!a.textFile.empty()) {
@@ -121,5 +146,6 @@ int main(int argc, char** argv) {
   if (!write_book_files(result.book, a.outputDir, error)) return fail(error);
   if (!a.textFile.empty() && !write_dump(result.book, a.textFile, error)) return fail(error);
   if (a.stats) std::cout << format_stats(result.book.stats);
+  if (a.stats || a.chapters) std::cout << chapter_list(result.chapters);
   return 0;
 }
