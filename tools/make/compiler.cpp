@@ -3,10 +3,12 @@
 #include "book_tokens.h"
 #include "character_map.h"
 #include "compile_steps.h"
+#include "folian_limits.h"
 #include "help_check.h"
 #include "markup_parser.h"
 #include "picture_encoder.h"
 #include "psf_font.h"
+#include "size_estimate.h"
 #include "spelling_coder.h"
 #include "token_stream_writer.h"
 #include "utf8.h"
@@ -57,8 +59,10 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
         planned = true;
         break;
       }
+      // Folding words harder saves a few entries, never a sixth of the book.
+      if (plan.entryCount > VocabularyEntriesMax + VocabularyEntriesMax / 6) break;
     }
-    if (planned) break;
+    if (planned || plan.entryCount > VocabularyEntriesMax + VocabularyEntriesMax / 6) break;
   }
   if (!planned) return result;
   const SpellingStreams streams = encode_spellings(plan);
@@ -95,6 +99,7 @@ CompileResult compile_source(std::string_view utf8, const CompileOptions& option
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
   BookSource book;
   CompileResult result;
+  if (!may_fit_one_book(estimate_size(utf8), result.error)) return result;
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_plain_book(utf8, plain, help, book, result.error)) return result;
   result = compile_book(book, utf8.size(), options);

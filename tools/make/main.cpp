@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "compiler.h"
+#include "size_estimate.h"
 #include "text_dump.h"
 #include "text_file.h"
 #include "utf8.h"
@@ -123,6 +124,15 @@ int main(int argc, char** argv) {
   if (!parse_arguments(argc, argv, a)) {
     std::cerr << Usage;
     return 2;
+  }
+  std::error_code ec;
+  const std::uintmax_t inputBytes = fs::file_size(a.input, ec);
+  if (!ec && inputBytes > InputBytesMax) {
+    SizeEstimate tooLarge;
+    tooLarge.bytes = static_cast<std::size_t>(inputBytes);
+    std::string error;
+    may_fit_one_book(tooLarge, error);
+    return fail(a.input + ": " + error);
   }
   std::string source;
   if (!read_text_file(a.input, source)) return fail("cannot read " + a.input);

@@ -39,6 +39,8 @@ std::vector<PlainParagraph> split_paragraphs(const std::vector<SourceLine>& line
   int blanks = 0;
   bool open = false;
   for (const SourceLine& line : lines) {
+    blanks += line.blankBefore;
+    if (line.blankBefore > 0) open = false;
     if (trim(line.text).empty()) {
       ++blanks;
       open = false;
@@ -348,7 +350,7 @@ bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::s
                       BookSource& book, std::string& error) {
   const GutenbergParts gutenberg = split_gutenberg(utf8);
   std::vector<SourceLine> lines;
-  if (!decode_lines(gutenberg.body, lines, error)) return false;
+  if (!decode_lines(gutenberg.body, lines, error, BlankLines::Fold)) return false;
   for (SourceLine& line : lines) line.number += gutenberg.bodyFirstLine - 1;
   const std::optional<std::regex> pattern = chapter_regex(options, error);
   if (options.chapterPattern && !pattern) return false;
