@@ -1,9 +1,12 @@
 #include "compiler.h"
 
+#include <algorithm>
+
 #include "book_tokens.h"
 #include "character_map.h"
 #include "compile_steps.h"
 #include "folian_limits.h"
+#include "heading_finder.h"
 #include "help_check.h"
 #include "markup_parser.h"
 #include "picture_encoder.h"
@@ -55,7 +58,9 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
       choose_cases(sections, entryWeight);
       if (entryWeight > 1) split_rare_punctuation(sections);
       error.clear();
+      result.tooLarge = true;
       if (plan_vocabulary(sections, plan, error)) {
+        result.tooLarge = false;
         planned = true;
         break;
       }
@@ -70,7 +75,10 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
   const std::vector<std::uint8_t> record = encode_font_patch(patch_glyphs(map, fonts.display, fonts.unicode));
   CompiledBook& out = result.book;
   out.stats = measure(plan, streams, tokens, record, map, sourceBytes);
-  if (!check_limits(out.stats, error)) return result;
+  if (!check_limits(out.stats, error)) {
+    result.tooLarge = true;
+    return result;
+  }
   out.dco = assemble_vocabulary_file(record, plan, streams, tokens);
   out.tco = tokens.bytes;
   out.stats.vocabularyFileBytes = out.dco.size();
@@ -99,14 +107,99 @@ CompileResult compile_source(std::string_view utf8, const CompileOptions& option
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
   BookSource book;
   CompileResult result;
-  if (!may_fit_one_book(estimate_size(utf8), result.error)) return result;
+  if (!may_fit_one_book(estimate_size(utf8), result.error)) {
+    result.tooLarge = true;
+    return result;
+  }
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_plain_book(utf8, plain, help, book, result.error)) return result;
   result = compile_book(book, utf8.size(), options);
+  if (result.tooLarge && result.error.find("--volumes") == std::string::npos)
+    result.error += "; --volumes splits the text into books that fit";
   if (result.ok && !options.picturePath.empty()) {
     result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
   }
   return result;
+}
+
+namespace {
+
+// Cuts at the candidates nearest the even shares of the text; empty when
+// there are too few candidates for `volumes` parts.
+std::vector<std::size_t> volume_cuts(const std::vector<std::size_t>& candidates, std::size_t volumes,
+                                     std::size_t length) {
+  std::vector<std::size_t> cuts{0};
+  std::size_t next = 0;
+  for (std::size_t k = 1; k < volumes; ++k) {
+    const std::size_t target = length * k / volumes;
+    while (next < candidates.size() && candidates[next] <= cuts.back()) ++next;
+    if (next + (volumes - k) > candidates.size()) return {};
+    std::size_t best = next;
+    const std::size_t last = candidates.size() - (volumes - k);
+    for (std::size_t i = next; i <= last; ++i) {
+      const auto distance = [&](std::size_t j) {
+        return candidates[j] > target ? candidates[j] - target : target - candidates[j];
+      };
+      if (distance(i) < distance(best)) best = i;
+      if (candidates[i] > target) break;
+    }
+    cuts.push_back(candidates[best]);
+    next = best + 1;
+  }
+  cuts.push_back(length);
+  return cuts;
+}
+
+std::u32string volume_title(std::u32string_view title, std::size_t k, std::size_t n) {
+  const std::u32string suffix = from_utf8_lossy(", Volume " + std::to_string(k) + " of " + std::to_string(n));
+  return shorten_at_word(title, TitleLineChars - suffix.size()) + suffix;
+}
+
+}  // namespace
+
+VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
+  VolumesResult out;
+  PlainOutline outline;
+  if (!outline_plain(utf8, plain, outline, out.error)) return out;
+  const std::size_t length = outline.body.size();
+  const std::size_t least = std::max<std::size_t>(1, least_volumes(estimate_size(outline.body)));
+  for (std::size_t n = least; n <= VolumesMax; ++n) {
+    const bool byChapter = outline.chapterOffsets.size() >= n;
+    std::vector<std::size_t> cuts = volume_cuts(byChapter ? outline.chapterOffsets : outline.paragraphOffsets, n, length);
+    if (cuts.empty()) break;
+    out.volumes.clear();
+    out.warnings.clear();
+    bool tooLarge = false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      PlainOptions part = plain;
+      part.title = to_utf8(n == 1 ? outline.title : volume_title(outline.title, k, n));
+      part.author = to_utf8(outline.author);
+      part.years = to_utf8(outline.years);
+      part.copyright = to_utf8(outline.copyright);
+      CompileResult volume =
+          compile_plain(outline.body.substr(cuts[k - 1], cuts[k] - cuts[k - 1]), part, options);
+      for (const std::string& w : volume.warnings) {
+        if (std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end()) out.warnings.push_back(w);
+      }
+      if (!volume.ok && volume.tooLarge) {
+        tooLarge = true;
+        break;
+      }
+      if (!volume.ok) {
+        out.error = "volume " + std::to_string(k) + " of " + std::to_string(n) + ": " + volume.error;
+        return out;
+      }
+      out.volumes.push_back(std::move(volume));
+    }
+    if (!tooLarge) {
+      out.ok = true;
+      return out;
+    }
+  }
+  out.volumes.clear();
+  out.error = "the text cannot be cut into at most " + std::to_string(VolumesMax) +
+              " volumes that each fit a book";
+  return out;
 }
 
 }  // namespace folian::make

@@ -18,11 +18,11 @@ namespace {
 constexpr const char* Usage =
     "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats] [--chapters]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
-    "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX]\n"
+    "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX] [--volumes]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
-  bool plain = false, stats = false, chapters = false;
+  bool plain = false, stats = false, chapters = false, volumes = false;
   std::string input, outputDir, textFile, helpFile;
   PlainOptions plainOptions;
   CompileOptions compile;
@@ -41,6 +41,8 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       a.plain = true;
     } else if (arg == "--stats") {
       a.stats = true;
+    } else if (arg == "--volumes") {
+      a.volumes = true;
     } else if (arg == "--chapters") {
       a.chapters = true;
     } else if (arg == "--chapter-pattern") {
@@ -75,6 +77,7 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       return false;
     }
   }
+  if (a.volumes && (!a.plain || !a.textFile.empty())) return false;  // volumes of a plain text, no --text
   return !a.input.empty() && !a.outputDir.empty();
 }
 
@@ -117,6 +120,23 @@ bool write_dump(const CompiledBook& book, const std::string& path, std::string& 
   return true;
 }
 
+// DIR/1, DIR/2, ...: each volume a complete book.
+int make_volumes(const std::string& source, const Arguments& a) {
+  const VolumesResult result = compile_volumes(source, a.plainOptions, a.compile);
+  for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
+  if (!result.ok) return fail(a.input + ": " + result.error);
+  std::string error;
+  for (std::size_t k = 0; k < result.volumes.size(); ++k) {
+    const fs::path dir = fs::path(a.outputDir) / std::to_string(k + 1);
+    if (!write_book_files(result.volumes[k].book, dir, error)) return fail(error);
+    if (a.stats || a.chapters) std::cout << "Volume " << k + 1 << " of " << result.volumes.size() << ": " << dir.string() << "\n";
+    if (a.stats) std::cout << format_stats(result.volumes[k].book.stats);
+    if (a.stats || a.chapters) std::cout << chapter_list(result.volumes[k].chapters);
+  }
+  std::cerr << "folian-make: " << result.volumes.size() << " volumes in " << a.outputDir << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +162,7 @@ int main(int argc, char** argv) {
     a.compile.helpText = help;
   }
   a.compile.baseDir = fs::path(a.input).parent_path();
+  if (a.volumes) return make_volumes(source, a);
   const CompileResult result =
       a.plain ? compile_plain(source, a.plainOptions, a.compile) : compile_source(source, a.compile);
   for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";

@@ -23,6 +23,19 @@ struct PlainOptions {
 bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::string_view helpText,
                       BookSource& book, std::string& error);
 
+// What splitting a text into volumes needs to know of it: the title-screen
+// lines as found (not yet fitted), the text without a Gutenberg header and
+// licence, and where in that text chapters may begin: the byte offsets of the
+// chapter headings and, as a fallback, of every paragraph.
+struct PlainOutline {
+  std::u32string title, author, years, copyright;
+  std::string_view body;
+  std::vector<std::size_t> chapterOffsets;    // into `body`, ascending; the first is 0
+  std::vector<std::size_t> paragraphOffsets;  // into `body`, ascending
+};
+
+bool outline_plain(std::string_view utf8, const PlainOptions& options, PlainOutline& outline, std::string& error);
+
 inline constexpr const char* PlainCopyrightLine = "The text of this book is no longer in copyright.";
 inline constexpr const char* GutenbergCopyrightLine =
     "A Project Gutenberg eBook, in the public domain in the USA.";
