@@ -73,6 +73,31 @@ TEST(TitleLines, TooLongTitleAndAuthorAreShortenedAtAWordWithAWarning) {
   EXPECT_EQ(found.warnings, result.warnings);
 }
 
+TEST(Characters, GreekAndCyrillicTakeGlyphsFromTheConsoleFontsAndTheRestIsTransliteratedWithOneWarning) {
+  const std::string greek = "\u039F \u03BB\u03CC\u03B3\u03BF\u03C2 \u03BA\u03B1\u03B9 \u03C8\u03C5\u03C7\u03AE.";
+  const std::string cyrillic = "\u0412 \u043D\u0430\u0447\u0430\u043B\u0435 \u0431\u044B\u043B\u043E.";
+  const make::CompileResult few = make::compile_plain(greek + "\n\n" + cyrillic + "\n\n" + paragraphs(30));
+  ASSERT_TRUE(few.ok) << few.error;
+  EXPECT_TRUE(few.warnings.empty());
+  EXPECT_EQ(read_sections(few.book, 1, 26).rfind(greek + "\n" + cyrillic + "\n", 0), 0u);
+
+  // More letters than glyph slots: the rarest are written in Latin letters.
+  std::string many;
+  for (char32_t c = 0x3B1; c <= 0x3C9; ++c) make::append_utf8(many, c);
+  many += " ";
+  for (char32_t c = 0x430; c <= 0x44F; ++c) make::append_utf8(many, c);
+  many += " \u2192 \u2500.\n\n";
+  make::PlainOptions titled;
+  titled.title = "Letters";
+  const make::CompileResult result =
+      make::compile_plain(many + many + paragraphs(30) + "\u0436\u0436\u0436.\n\n", titled);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_NE(result.warnings[0].find("U+2500 '\u2500' \u00D72 as \u201C-\u201D"), std::string::npos) << result.warnings[0];
+  EXPECT_EQ(result.warnings[0].find("U+0436"), std::string::npos) << "the most used letter keeps its glyph";
+  EXPECT_NE(read_sections(result.book, 26, 26).find("\u0436\u0436\u0436."), std::string::npos);
+}
+
 TEST(TooLarge, ATextThatCannotFitIsRefusedWithTheLimitAndTheOvershoot) {
   const std::string sherlock = read_text(corpus_dir() / "sherlock.txt");
   if (sherlock.empty()) GTEST_SKIP() << "no corpus";
@@ -100,7 +125,9 @@ TEST(Volumes, ATextOverTheLimitsReadsBackWordForWordAcrossItsVolumes) {
     EXPECT_NE(title.find("Volume " + std::to_string(k + 1) + " of " + std::to_string(result.volumes.size())),
               std::string::npos)
         << title;
-    if (k > 0) EXPECT_EQ(read_sections(book, 1, 1).rfind("Chapter", 0), 0u);  // cut at a chapter
+    if (k > 0) {
+      EXPECT_EQ(read_sections(book, 1, 1).rfind("Chapter", 0), 0u);  // cut at a chapter
+    }
   }
   const auto without_marks = [](const std::string& text) {
     std::vector<std::string> words;

@@ -1,6 +1,7 @@
 #include "compiler.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "book_tokens.h"
 #include "character_map.h"
@@ -14,6 +15,7 @@
 #include "size_estimate.h"
 #include "spelling_coder.h"
 #include "token_stream_writer.h"
+#include "transliteration.h"
 #include "utf8.h"
 
 namespace folian::make {
@@ -29,6 +31,11 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
   const std::string unicode = options.unicodeFontPath.empty() ? UnicodeFontPath : options.unicodeFontPath;
   if (!read_psf_font(display, fonts.display, error) || !read_psf_font(unicode, fonts.unicode, error))
     return false;
+  for (const char* path : FallbackFontPaths) {
+    PsfFont fallback;
+    std::string missing;
+    if (read_psf_font(path, fallback, missing)) merge_missing_glyphs(fonts.unicode, fallback);
+  }
   if (fonts.display.glyphs.size() < 256) {
     error = display + ": the display font needs 256 glyphs";
     return false;
@@ -36,14 +43,27 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
   return true;
 }
 
-CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, const CompileOptions& options) {
+CompileResult compile_book(const BookSource& given, std::size_t sourceBytes, const CompileOptions& options) {
   CompileResult result;
-  result.warnings = book.warnings;
-  result.chapters = book.chapters;
+  result.warnings = given.warnings;
+  result.chapters = given.chapters;
   std::string& error = result.error;
-  if (!check_book_shape(book, error)) return result;
+  if (!check_book_shape(given, error)) return result;
   Fonts fonts;
   if (!load_fonts(options, fonts, error)) return result;
+  // Characters the font cannot show are written in other letters, on a copy
+  // of the book made only then.
+  std::optional<BookSource> settled;
+  {
+    CharacterMap probe;
+    std::vector<CharacterUse> unplaced;
+    if (!build_character_map(given, fonts.unicode, probe, error, true, &unplaced)) return result;
+    if (!unplaced.empty()) {
+      settled = given;
+      result.warnings.push_back(replace_characters(*settled, unplaced));
+    }
+  }
+  const BookSource& book = settled ? *settled : given;
   // A book over the entry limit is tried again with words folded harder onto
   // one spelling, and then with the apostrophe as a sign of its own.
   CharacterMap map;
