@@ -6,6 +6,7 @@
 
 #include "engine_reading.h"
 #include "plain_parser.h"
+#include "text_dump.h"
 #include "tool_fixtures.h"
 #include "utf8.h"
 
@@ -96,6 +97,19 @@ TEST(Characters, GreekAndCyrillicTakeGlyphsFromTheConsoleFontsAndTheRestIsTransl
   EXPECT_NE(result.warnings[0].find("U+2500 '\u2500' \u00D72 as \u201C-\u201D"), std::string::npos) << result.warnings[0];
   EXPECT_EQ(result.warnings[0].find("U+0436"), std::string::npos) << "the most used letter keeps its glyph";
   EXPECT_NE(read_sections(result.book, 26, 26).find("\u0436\u0436\u0436."), std::string::npos);
+}
+
+TEST(LongWords, AWordOfMoreThan45CharactersIsSplitAcrossEntriesAndReadsBackWhole) {
+  const std::string longWords =
+      "Take methylenedioxymethamphetaminehydrochloridesaltforms now, see "
+      "https://example.org/pneumonoultramicroscopicsilicovolcanoconiosis1234567/index.html and " +
+      std::string(100, '7') + " too.";
+  const make::CompileResult result = make::compile_plain(longWords + "\n\n" + paragraphs(30));
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(read_sections(result.book, 1, 26).rfind(longWords + "\n", 0), 0u);
+  std::ostringstream dump;
+  std::string error;
+  EXPECT_TRUE(make::write_text_dump(result.book.dco, result.book.tco, result.book.info, dump, error)) << error;
 }
 
 TEST(TooLarge, ATextThatCannotFitIsRefusedWithTheLimitAndTheOvershoot) {
