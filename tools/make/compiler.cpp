@@ -196,6 +196,8 @@ VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain, 
       part.author = to_utf8(outline.author);
       part.years = to_utf8(outline.years);
       part.copyright = to_utf8(outline.copyright);
+      const std::string_view before = outline.body.substr(0, cuts[k - 1]);
+      part.firstLine = outline.bodyFirstLine + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
       CompileResult volume =
           compile_plain(outline.body.substr(cuts[k - 1], cuts[k] - cuts[k - 1]), part, options);
       for (const std::string& w : volume.warnings) {

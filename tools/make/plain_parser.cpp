@@ -380,6 +380,7 @@ bool outline_plain(std::string_view utf8, const PlainOptions& options, PlainOutl
   outline.years = t.years;
   outline.copyright = t.copyright;
   outline.body = gutenberg.body;
+  outline.bodyFirstLine = gutenberg.bodyFirstLine;
   HeadingOptions headingOptions;
   headingOptions.pattern = pattern;
   const Units units = find_units(paragraphs, find_headings(text_paragraphs(paragraphs), headingOptions));
@@ -401,7 +402,7 @@ bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::s
   const GutenbergParts gutenberg = split_gutenberg(utf8);
   std::vector<SourceLine> lines;
   if (!decode_lines(gutenberg.body, lines, error, BlankLines::Fold)) return false;
-  for (SourceLine& line : lines) line.number += gutenberg.bodyFirstLine - 1;
+  for (SourceLine& line : lines) line.number += gutenberg.bodyFirstLine - 1 + options.firstLine - 1;
   const std::optional<std::regex> pattern = chapter_regex(options, error);
   if (options.chapterPattern && !pattern) return false;
   std::vector<PlainParagraph> paragraphs = split_paragraphs(lines, pattern);

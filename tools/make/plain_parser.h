@@ -18,6 +18,7 @@ namespace folian::make {
 struct PlainOptions {
   std::optional<std::string> title, author, years, copyright;  // UTF-8; found in the text when absent
   std::optional<std::string> chapterPattern;  // a regular expression: the lines that begin chapters
+  int firstLine = 1;  // the source line of the text's first line (a volume's part of a whole file)
 };
 
 bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::string_view helpText,
@@ -30,6 +31,7 @@ bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::s
 struct PlainOutline {
   std::u32string title, author, years, copyright;
   std::string_view body;
+  int bodyFirstLine = 1;                      // the source line where `body` begins
   std::vector<std::size_t> chapterOffsets;    // into `body`, ascending; the first is 0
   std::vector<std::size_t> paragraphOffsets;  // into `body`, ascending
 };
