@@ -121,8 +121,12 @@ BENCHMARK_CAPTURE(compile_corpus_book, sherlock, "sherlock.txt")
 BENCHMARK(compile_sample_book)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(refuse_too_large, prose_8MB, "prose_8MB")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(refuse_too_large, prose_1MB, "prose_1MB")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(refuse_too_large, one_line_8MB, "one_line_8MB")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(refuse_too_large, one_word_8MB, "one_word_8MB")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(refuse_too_large, one_line_8MB, "one_line_8MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(refuse_too_large, one_word_8MB, "one_word_8MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(refuse_too_large, blank_lines_8MB, "blank")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -177,7 +177,8 @@ std::u32string volume_title(std::u32string_view title, std::size_t k, std::size_
 
 }  // namespace
 
-VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
+VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain,
+                              const CompileOptions& options) {
   VolumesResult out;
   PlainOutline outline;
   if (!outline_plain(utf8, plain, outline, out.error)) return out;
@@ -185,7 +186,8 @@ VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain, 
   const std::size_t least = std::max<std::size_t>(1, least_volumes(estimate_size(outline.body)));
   for (std::size_t n = least; n <= VolumesMax; ++n) {
     const bool byChapter = outline.chapterOffsets.size() >= n;
-    std::vector<std::size_t> cuts = volume_cuts(byChapter ? outline.chapterOffsets : outline.paragraphOffsets, n, length);
+    std::vector<std::size_t> cuts =
+        volume_cuts(byChapter ? outline.chapterOffsets : outline.paragraphOffsets, n, length);
     if (cuts.empty()) break;
     out.volumes.clear();
     out.warnings.clear();
@@ -197,11 +199,13 @@ VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain, 
       part.years = to_utf8(outline.years);
       part.copyright = to_utf8(outline.copyright);
       const std::string_view before = outline.body.substr(0, cuts[k - 1]);
-      part.firstLine = outline.bodyFirstLine + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+      part.firstLine =
+          outline.bodyFirstLine + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
       CompileResult volume =
           compile_plain(outline.body.substr(cuts[k - 1], cuts[k] - cuts[k - 1]), part, options);
       for (const std::string& w : volume.warnings) {
-        if (std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end()) out.warnings.push_back(w);
+        if (std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end())
+          out.warnings.push_back(w);
       }
       if (!volume.ok && volume.tooLarge) {
         tooLarge = true;
@@ -219,8 +223,8 @@ VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain, 
     }
   }
   out.volumes.clear();
-  out.error = "the text cannot be cut into at most " + std::to_string(VolumesMax) +
-              " volumes that each fit a book";
+  out.error =
+      "the text cannot be cut into at most " + std::to_string(VolumesMax) + " volumes that each fit a book";
   return out;
 }
 

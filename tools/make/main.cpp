@@ -129,7 +129,8 @@ int make_volumes(const std::string& source, const Arguments& a) {
   for (std::size_t k = 0; k < result.volumes.size(); ++k) {
     const fs::path dir = fs::path(a.outputDir) / std::to_string(k + 1);
     if (!write_book_files(result.volumes[k].book, dir, error)) return fail(error);
-    if (a.stats || a.chapters) std::cout << "Volume " << k + 1 << " of " << result.volumes.size() << ": " << dir.string() << "\n";
+    if (a.stats || a.chapters)
+      std::cout << "Volume " << k + 1 << " of " << result.volumes.size() << ": " << dir.string() << "\n";
     if (a.stats) std::cout << format_stats(result.volumes[k].book.stats);
     if (a.stats || a.chapters) std::cout << chapter_list(result.volumes[k].chapters);
   }

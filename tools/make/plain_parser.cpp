@@ -9,6 +9,7 @@
 #include "gutenberg_text.h"
 #include "heading_finder.h"
 #include "markup_parser.h"
+#include "title_fit.h"
 #include "utf8.h"
 
 namespace folian::make {
@@ -19,7 +20,7 @@ struct PlainParagraph {
   std::vector<const SourceLine*> lines;
   int blankBefore = 0;
   std::size_t length = 0;
-  int heading = -1;      // index of the heading this paragraph belongs to
+  int heading = -1;  // index of the heading this paragraph belongs to
   bool headingStart = false;
 };
 
@@ -92,7 +93,8 @@ std::optional<BlockKind> rule_line(const PlainParagraph& p) {
 // start of a word and one of the same sign that closes at the end of a word,
 // within one paragraph, become the italics switch. Unpaired signs stay.
 bool opens_after(char32_t c) {
-  return c == 0 || is_space(c) || std::u32string_view(U"([{\"'\u201C\u2018\u2014-").find(c) != std::u32string_view::npos;
+  return c == 0 || is_space(c) ||
+         std::u32string_view(U"([{\"'\u201C\u2018\u2014-").find(c) != std::u32string_view::npos;
 }
 bool closes_before(char32_t c) {
   return c == 0 || is_space(c) ||
@@ -139,7 +141,8 @@ void paragraph_blocks(const PlainParagraph& p, bool sectionStart, std::vector<Bl
     return;
   }
   if (p.heading >= 0) {
-    if (p.headingStart && !sectionStart) blocks.push_back(Block{BlockKind::Blank, {}, false, false, {}, b.line});
+    if (p.headingStart && !sectionStart)
+      blocks.push_back(Block{BlockKind::Blank, {}, false, false, {}, b.line});
     for (const SourceLine* line : p.lines) {
       Block c;
       c.kind = BlockKind::Centred;
@@ -166,56 +169,6 @@ void paragraph_blocks(const PlainParagraph& p, bool sectionStart, std::vector<Bl
   }
   mark_emphasis(b.content);
   blocks.push_back(std::move(b));
-}
-
-std::u32string in_quotes(std::u32string_view text) {
-  return U"\u201C" + std::u32string(text) + U"\u201D";
-}
-
-// A title-screen line that is too long: cut at a word boundary, with a warning.
-std::u32string fit_line(std::u32string_view text, std::size_t limit, const char* what,
-                        std::vector<std::string>& warnings) {
-  text = trim(text);
-  if (text.size() <= limit) return std::u32string(text);
-  const std::u32string shortened = shorten_at_word(text, limit);
-  warnings.push_back(std::string(what) + " " + to_utf8(in_quotes(text)) + " has " + std::to_string(text.size()) +
-                     " characters and " + std::to_string(limit) + " fit on the title screen; shortened to " +
-                     to_utf8(in_quotes(shortened)));
-  return shortened;
-}
-
-// An author's name that is too long keeps its last name whole: the names
-// before it become initials ("R. L. Stevenson") before anything is cut.
-// An author's name that is too long loses what follows a comma ("Knt."),
-// then keeps its last name whole with the names before it as initials
-// ("R. L. Stevenson"), before anything is cut.
-std::u32string fit_author(std::u32string_view given, std::vector<std::string>& warnings) {
-  std::u32string name;
-  for (const char32_t c : trim(given)) {
-    if (c != U'_' && c != U'*') name.push_back(c);
-  }
-  if (name.size() <= AuthorLineChars) return name;
-  const std::u32string_view beforeComma = trim(std::u32string_view(name).substr(0, name.find(U',')));
-  std::vector<std::u32string> words;
-  std::size_t i = 0;
-  while (i < beforeComma.size()) {
-    while (i < beforeComma.size() && is_space(beforeComma[i])) ++i;
-    const std::size_t start = i;
-    while (i < beforeComma.size() && !is_space(beforeComma[i])) ++i;
-    if (i > start) words.emplace_back(beforeComma.substr(start, i - start));
-  }
-  std::u32string shortened(beforeComma);
-  for (std::size_t w = 0; shortened.size() > AuthorLineChars && w + 1 < words.size(); ++w) {
-    words[w] = words[w].substr(0, 1) + U".";
-    if (w + 2 < words.size()) continue;  // every given name becomes an initial
-    shortened.clear();
-    for (const std::u32string& word : words) shortened += (shortened.empty() ? U"" : U" ") + word;
-  }
-  if (shortened.empty() || shortened.size() > AuthorLineChars) return fit_line(name, AuthorLineChars, "the author", warnings);
-  warnings.push_back("the author " + to_utf8(in_quotes(name)) + " has " + std::to_string(name.size()) +
-                     " characters and " + std::to_string(AuthorLineChars) + " fit on the title screen; shortened to " +
-                     to_utf8(in_quotes(shortened)));
-  return shortened;
 }
 
 struct TitleLines {
@@ -247,7 +200,7 @@ TitleLines find_title_lines(const std::vector<PlainParagraph>& paragraphs, const
 void detect_title_lines(const std::vector<PlainParagraph>& paragraphs, const GutenbergParts& gutenberg,
                         const PlainOptions& options, BookSource& book) {
   const TitleLines t = find_title_lines(paragraphs, gutenberg, options);
-  book.title = fit_line(t.title, TitleLineChars, "the title", book.warnings);
+  book.title = fit_title_line(t.title, TitleLineChars, "the title", book.warnings);
   book.author = fit_author(t.author, book.warnings);
   book.years = t.years;
   book.copyright = t.copyright;
@@ -279,9 +232,9 @@ std::vector<TextParagraph> text_paragraphs(const std::vector<PlainParagraph>& pa
 // The chapters' units: each chapter heading that does not directly follow
 // another heading, and the front matter before the first.
 struct Units {
-  std::vector<std::size_t> start;        // paragraph indices
-  std::vector<std::u32string> title;     // empty: front matter without a title line
-  std::vector<bool> heading;             // the unit begins at a heading
+  std::vector<std::size_t> start;     // paragraph indices
+  std::vector<std::u32string> title;  // empty: front matter without a title line
+  std::vector<bool> heading;          // the unit begins at a heading
   std::vector<int> line;
   std::vector<std::size_t> subHeadings;  // paragraphs of sub-part headings: good places to split
 };
@@ -300,7 +253,8 @@ Units find_units(std::vector<PlainParagraph>& paragraphs, const std::vector<Head
       continue;
     }
     const std::size_t p = heading.paragraph;
-    const bool follows = p > 0 && paragraphs[p - 1].heading >= 0 && headings[paragraphs[p - 1].heading].chapter;
+    const bool follows =
+        p > 0 && paragraphs[p - 1].heading >= 0 && headings[paragraphs[p - 1].heading].chapter;
     if (follows && !units.title.empty()) {
       // "CHAPTER I" then "THE BEGINNING": one unit, one title where both fit.
       const std::u32string joined = units.title.back() + U", " + heading.title;
@@ -319,7 +273,8 @@ Units find_units(std::vector<PlainParagraph>& paragraphs, const std::vector<Head
     std::u32string title;
     if (!paragraphs.empty() && paragraphs[0].lines.size() == 1) {
       const std::u32string_view t = trim(paragraphs[0].lines[0]->text);
-      if (t.size() <= 60 && t.back() != U',' && t.back() != U';') title = shorten_at_word(t, ChapterTitleCharsMax);
+      if (t.size() <= 60 && t.back() != U',' && t.back() != U';')
+        title = shorten_at_word(t, ChapterTitleCharsMax);
     }
     units.start.insert(units.start.begin(), 0);
     units.title.insert(units.title.begin(), title);
@@ -367,7 +322,8 @@ std::vector<std::size_t> line_offsets(std::string_view text) {
 
 }  // namespace
 
-bool outline_plain(std::string_view utf8, const PlainOptions& options, PlainOutline& outline, std::string& error) {
+bool outline_plain(std::string_view utf8, const PlainOptions& options, PlainOutline& outline,
+                   std::string& error) {
   const GutenbergParts gutenberg = split_gutenberg(utf8);
   std::vector<SourceLine> lines;
   if (!decode_lines(gutenberg.body, lines, error, BlankLines::Fold)) return false;
@@ -431,8 +387,9 @@ bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::s
       b.line = paragraphs[i].lines[0]->number;
       if (chapter < grouping.chapterStart.size() && grouping.chapterStart[chapter] == i) {
         b.kind = BlockKind::ChapterStart;
-        const std::size_t end = chapter + 1 < grouping.chapterStart.size() ? grouping.chapterStart[chapter + 1]
-                                                                           : paragraphs.size();
+        const std::size_t end = chapter + 1 < grouping.chapterStart.size()
+                                    ? grouping.chapterStart[chapter + 1]
+                                    : paragraphs.size();
         b.chapter.title = chapter_title(units, i, end);
         b.chapter.line = b.line;
         ++chapter;
