@@ -209,6 +209,23 @@ TEST(PlainChapters, FewHeadingsLeaveTheOtherChaptersUntitledNeverAFragment) {
   EXPECT_EQ(result.chapters[1].line, 7);
 }
 
+TEST(PlainChapters, AKeywordHeadingWithTheTextStraightBelowItStillBeginsAChapter) {
+  const std::string text = plain_text(8, [](int c) {
+    return "CHAPTER " + std::to_string(c) +
+           "\nThe rain fell on the roofs of the town all that night,\nand the wind rose.";
+  });
+  const make::CompileResult result = make::compile_plain(text);
+  ASSERT_TRUE(result.ok) << result.error;
+  std::vector<std::string> titles;
+  for (std::size_t c = 1; c <= 16; ++c) {
+    if (const std::string t = title_of(result.book, c); !t.empty()) titles.push_back(t);
+  }
+  ASSERT_EQ(titles.size(), 9u);
+  EXPECT_EQ(titles[1], "CHAPTER 1");
+  EXPECT_EQ(titles[8], "CHAPTER 8");
+  EXPECT_EQ(words_of(read_sections(result.book, 1, 26)), words_of(text));
+}
+
 TEST(PlainChapters, AChapterPatternChoosesTheHeadings) {
   std::string text = plain_text(20, [](int c) { return "Day " + std::to_string(c) + " begins here"; });
   make::PlainOptions options;

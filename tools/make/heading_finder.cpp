@@ -413,6 +413,11 @@ void choose_chapter_level(std::vector<Heading>& headings) {
 
 }  // namespace
 
+bool is_keyword_heading(std::u32string_view line) {
+  const std::u32string plain = plain_of(line);
+  return !plain.empty() && plain.size() <= 60 && !ends_a_fragment(plain) && keyword_heading(words_of(plain));
+}
+
 bool is_chapter_heading(std::u32string_view line, int blankLinesBefore) {
   return classify(line, blankLinesBefore).has_value();
 }

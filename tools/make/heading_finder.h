@@ -56,6 +56,10 @@ std::vector<Heading> find_headings(const std::vector<TextParagraph>& paragraphs,
 // (`blankLinesBefore` decides for a line in capitals).
 bool is_chapter_heading(std::u32string_view line, int blankLinesBefore);
 
+// Whether a line is a keyword heading ("CHAPTER IV", "Kapitel 3"), which
+// begins a chapter even when the text runs on below it without a blank line.
+bool is_keyword_heading(std::u32string_view line);
+
 // A title of a range of headings, "Letters 1 – 9", "XI – XIX", or the two
 // titles joined, within `limit` characters.
 std::u32string range_title(std::u32string_view first, std::u32string_view last, std::size_t limit);

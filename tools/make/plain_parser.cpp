@@ -58,6 +58,18 @@ std::vector<PlainParagraph> split_paragraphs(const std::vector<SourceLine>& line
     paragraphs.back().lines.push_back(&line);
     paragraphs.back().length += trim(line.text).size() + 1;
   }
+  // "CHAPTER IV" with the text straight below it: the heading stands alone.
+  // (Two lines can be one heading over two lines, so only longer paragraphs.)
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    PlainParagraph& para = paragraphs[p];
+    if (para.lines.size() < 3 || !is_keyword_heading(para.lines[0]->text)) continue;
+    PlainParagraph rest;
+    rest.lines.assign(para.lines.begin() + 1, para.lines.end());
+    rest.length = para.length - trim(para.lines[0]->text).size() - 1;
+    para.lines.resize(1);
+    para.length -= rest.length;
+    paragraphs.insert(paragraphs.begin() + static_cast<std::ptrdiff_t>(p) + 1, std::move(rest));
+  }
   return paragraphs;
 }
 
