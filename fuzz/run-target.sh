@@ -39,6 +39,7 @@ done
 
 echo "== $name: $seconds s from the seeds of $seeds"
 mkdir "$work/corpus"
+mkdir -p "$seeds"  # a target without seeds of its own starts from nothing
 status=0
 "$target" -max_total_time="$seconds" -timeout=$timeout_seconds -print_final_stats=1 \
   -artifact_prefix="$artifacts/$name-" "$work/corpus" "$seeds" >"$work/log" 2>&1 || status=$?
