@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev
   libpng-dev zlib1g-dev libicu-dev libsdl2-dev libncurses-dev xvfb console-data console-setup-linux tmux
-  xz-utils python3)
+  xz-utils python3 groff-base man-db dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -228,7 +228,8 @@ if [ "$kind" = reader ]; then
     check_restored
   fi
 
-  # folian DIR from another folder: the book from there, the settings here.
+  # folian DIR from another folder: the book from there; a book folder the user
+  # can write keeps its settings beside the book, and nothing lands here.
   current="folian DIR"
   start_dir="$work" program_args="book"
   if start; then
@@ -237,10 +238,10 @@ if [ "$kind" = reader ]; then
     sleep 0.5
     quit
     check_restored
-    [ -f "$work/FOLIAN.CNF" ] || fail "the settings were not saved in the current directory"
-    [ -e "$work/book/FOLIAN.CNF" ] && fail "the settings were saved in the book's folder"
+    [ -f "$work/book/FOLIAN.CNF" ] || fail "the settings were not saved beside the book"
+    [ -e "$work/FOLIAN.CNF" ] && fail "the settings were saved in the current directory"
   fi
-  rm -f "$work/FOLIAN.CNF"
+  rm -f "$work/book/FOLIAN.CNF"
   reset_run
 
   # No book where it was looked for: the fatal error, then the folder and the usage.

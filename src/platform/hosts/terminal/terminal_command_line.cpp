@@ -46,9 +46,12 @@ TerminalCommandLine parse_terminal_command_line(int argc, char** argv) {
     }
     if (std::strcmp(argument, "--version") == 0) {
       line.action = TerminalCommandLine::Action::Version;
+    } else if (std::strcmp(argument, "--list") == 0) {
+      line.action = TerminalCommandLine::Action::List;
     } else if (!folderTaken && (names_folder(argument) || reads_as_path(argument))) {
       line.bookFolder = argument;
       folderTaken = true;
+      line.folderGiven = true;
     } else {
       if (!line.commandTail.empty()) line.commandTail += ' ';
       line.commandTail += argument;
@@ -60,10 +63,13 @@ TerminalCommandLine parse_terminal_command_line(int argc, char** argv) {
 std::string terminal_usage() {
   return "Usage: folian [BOOK-DIRECTORY] [-g]\n"
          "Reads the book whose files (FOLIAN.DCO, FOLIAN.TCO, ...) lie in BOOK-DIRECTORY,\n"
-         "the current directory when it is left out. Settings (FOLIAN.CNF) and copies\n"
-         "are kept in the current directory. Press F1 while reading for the keys.\n"
+         "the current directory when it is left out (the installed sample book when that\n"
+         "holds none). Settings (FOLIAN.CNF) and copies are kept beside a book you can\n"
+         "write; for an installed book, settings go to ~/.config/folian/ and copies to\n"
+         "the current directory. Press F1 while reading for the keys.\n"
          "\n"
          "  -g, /g      grey mode (also when NO_COLOR is set or the terminal has no colours)\n"
+         "  --list      list the installed books and exit\n"
          "  --help      show this help and exit\n"
          "  --version   show the program's and the book's version and exit\n";
 }

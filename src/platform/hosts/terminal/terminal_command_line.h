@@ -10,9 +10,10 @@
 namespace folian {
 
 struct TerminalCommandLine {
-  enum class Action : unsigned char { Read, Help, Version };
+  enum class Action : unsigned char { Read, Help, Version, List };
   Action action = Action::Read;
   std::string bookFolder = ".";  // where the book's files are read
+  bool folderGiven = false;      // false: the current folder, or the installed sample book
   std::string commandTail;       // what the PC's program sees
 };
 

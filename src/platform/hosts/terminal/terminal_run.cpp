@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/hosts/common/character_map.h"
-#include "platform/hosts/terminal/book_folders.h"
+#include "platform/hosts/common/book_places.h"
 #include "platform/hosts/terminal/terminal_capabilities.h"
 #include "platform/hosts/terminal/terminal_charset.h"
 #include "platform/hosts/terminal/terminal_command_line.h"
@@ -28,11 +28,6 @@ namespace {
 int open_input() {
   if (isatty(STDIN_FILENO)) return STDIN_FILENO;
   return ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-}
-
-bool book_found(int bookFd) {
-  return bookFd >= 0 && ::faccessat(bookFd, "FOLIAN.DCO", R_OK, 0) == 0 &&
-         ::faccessat(bookFd, "FOLIAN.TCO", R_OK, 0) == 0;
 }
 
 void print(std::FILE* stream, const std::string& text) {
@@ -86,25 +81,31 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
     print(stdout, terminal_usage());
     return 0;
   }
-  const int bookFd = ::open(line.bookFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (line.action == TerminalCommandLine::Action::Version) {
-    print(stdout, terminal_version(bookFd, builtinBookInfo));
-    if (bookFd >= 0) ::close(bookFd);
+  if (line.action == TerminalCommandLine::Action::List) {
+    print(stdout, installed_books_listing("/proc/self/exe", builtinBookInfo));
     return 0;
   }
-  const bool bookThere = book_found(bookFd);
+  if (line.action == TerminalCommandLine::Action::Version) {
+    const int folderFd = ::open(line.bookFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    print(stdout, terminal_version(folderFd, builtinBookInfo));
+    if (folderFd >= 0) ::close(folderFd);
+    return 0;
+  }
+  const BookPlaces places(line.bookFolder, line.folderGiven, "/proc/self/exe", builtinBookInfo);
+  const int bookFd = places.book_fd();
+  const bool bookThere = BookPlaces::holds_book(bookFd);
+  if (!places.note().empty()) print(stderr, "folian: " + places.note());
 
   const int inputFd = open_input();
   const char* term = std::getenv("TERM");
   const TerminalCapabilities capabilities =
       terminal_capabilities(term, std::getenv("COLORTERM"), STDOUT_FILENO);
   const bool noColour = colour_refused(std::getenv("NO_COLOR")) || capabilities.depth == ColourDepth::None;
-  const BookFolders folders(bookFd, AT_FDCWD);
   PcConfig config;
   config.display = terminal_display_kind(inputFd, STDOUT_FILENO, term, noColour);
   config.mousePresent = true;
   config.commandTail = line.commandTail.c_str();
-  config.folders = &folders;
+  config.folders = &places;
 
   const CharacterMap map = CharacterMap::for_book(bookFd, builtinBookInfo);
   const CharacterMap shown = shown_in_charset(map, locale_charset());
@@ -126,14 +127,13 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
   // Output sent elsewhere: why nothing happened goes where the user sees it.
   if (code != 0 && !isatty(STDOUT_FILENO)) print(stderr, text);
   if (code == 0 && !bookThere) {
-    print(stderr, "folian: no book (FOLIAN.DCO, FOLIAN.TCO) in " + line.bookFolder +
+    print(stderr, "folian: no book (FOLIAN.DCO, FOLIAN.TCO) in " + places.book_folder() +
                       "; usage: folian [BOOK-DIRECTORY]\n");
   }
   if (font != RomFontStatus::Loaded) {
     std::fprintf(stderr, "folian: no console font at %s; the display font was blank\n", DefaultRomFontPath);
   }
   if (inputFd > STDERR_FILENO) ::close(inputFd);
-  if (bookFd >= 0) ::close(bookFd);
   return code;
 }
 
