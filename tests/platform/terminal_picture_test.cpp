@@ -316,6 +316,8 @@ TEST(TerminalQuery, AnswersAreReadAndKeysKept) {
        PictureMethod::Blocks},
       {"keys typed around the answers", "j\x1b[6~\x1b[4;10;20t\x1b[Ax\x1b[?62;4c", true, true, false, 20,
        "j\x1b[6~\x1b[Ax", PictureMethod::Sixel},
+      {"Escape pressed just before the answers", "\x1b\x1b[?62;4c", true, true, false, 0, "\x1b",
+       PictureMethod::Sixel},
       {"garbage", "\x1b[?\x01zz\x1b[99;4c\x1bOP\x1b\x1b", false, false, false, 0, "\x1b[?\x01zz\x1b[99;4c\x1bOP\x1b\x1b",
        PictureMethod::Blocks},
       {"an answer cut short by the time-out", "\x1b[?62;4", false, false, false, 0, "\x1b[?62;4",

@@ -63,6 +63,7 @@ void AnswerReader::feed(std::uint8_t byte, std::string& keys) {
       } else if (byte == Esc) {
         give_back(keys);  // the first Escape was a key
         sequence_.assign(1, static_cast<char>(byte));
+        state_ = State::Escape;
         return;
       } else {
         sequence_ += static_cast<char>(byte);
