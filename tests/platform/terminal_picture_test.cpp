@@ -25,7 +25,8 @@ namespace {
 make::GreyPicture seed_ramp() {
   make::GreyPicture picture{64, 48, {}};
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) picture.levels.push_back(static_cast<std::uint8_t>((x + y) * 255 / 112 / 17));
+    for (int x = 0; x < 64; ++x)
+      picture.levels.push_back(static_cast<std::uint8_t>((x + y) * 255 / 112 / 17));
   return picture;
 }
 
@@ -59,8 +60,9 @@ struct PictureDisplay {
     EXPECT_TRUE(decode_picture(file.data(), file.size(), *image));
     pc.set_mode(0x12);
     Rgb6 ramp[16];
-    for (int k = 0; k < 16; ++k) ramp[k] = Rgb6{static_cast<std::uint8_t>(4 * k), static_cast<std::uint8_t>(4 * k),
-                                                 static_cast<std::uint8_t>(4 * k)};
+    for (int k = 0; k < 16; ++k)
+      ramp[k] = Rgb6{static_cast<std::uint8_t>(4 * k), static_cast<std::uint8_t>(4 * k),
+                     static_cast<std::uint8_t>(4 * k)};
     pc.set_dac_block(0, 16, ramp);
     const std::uint8_t identity[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
     pc.set_palette_registers(identity);
@@ -104,7 +106,8 @@ SixelImage decode_sixel(const std::string& bytes) {
         if ((bits & (1 << dy)) == 0) continue;
         const int y = band * 6 + dy;
         EXPECT_TRUE(x < image.width && y < image.height) << "a pixel outside the raster: " << x << "," << y;
-        if (x < image.width && y < image.height) image.pixels[static_cast<std::size_t>(y * image.width + x)] = colour;
+        if (x < image.width && y < image.height)
+          image.pixels[static_cast<std::size_t>(y * image.width + x)] = colour;
       }
     }
   };
@@ -130,8 +133,9 @@ SixelImage decode_sixel(const std::string& bytes) {
         const int g = number();
         ++i;
         const int b = number();
-        image.registers[colour] = Rgb8{static_cast<std::uint8_t>(r * 255 / 100), static_cast<std::uint8_t>(g * 255 / 100),
-                                       static_cast<std::uint8_t>(b * 255 / 100)};
+        image.registers[colour] =
+            Rgb8{static_cast<std::uint8_t>(r * 255 / 100), static_cast<std::uint8_t>(g * 255 / 100),
+                 static_cast<std::uint8_t>(b * 255 / 100)};
       }
     } else if (c == '!') {
       const int count = number();
@@ -161,7 +165,8 @@ TEST(TerminalPicture, TheLitPartOfTheScreenIsThePicture) {
     ASSERT_EQ(picture.height, grey.height);
     for (int y = 0; y < grey.height; ++y)
       for (int x = 0; x < grey.width; ++x)
-        ASSERT_EQ(picture.at(x, y), grey.levels[static_cast<std::size_t>(y * grey.width + x)]) << x << "," << y;
+        ASSERT_EQ(picture.at(x, y), grey.levels[static_cast<std::size_t>(y * grey.width + x)])
+            << x << "," << y;
     EXPECT_EQ(picture.colours[15], (Rgb8{242, 242, 242}));  // DAC 60 of 63
   }
 }
@@ -235,17 +240,17 @@ TEST(TerminalPicture, HalfBlocksReadBackAsABoxFilteredDownscale) {
     CellArea area;  // what the picture takes
   };
   const Case cases[] = {
-      {seed_ramp(), 24, 80, {}, {0, 8, 24, 64}},                     // 1:1, the cells 1:2
-      {lighthouse(288, 216), 24, 80, {}, {0, 8, 24, 64}},            // 4.5 pixels a block
-      {lighthouse(288, 216), 60, 200, {}, {0, 20, 60, 160}},          // 1.8 pixels a block
-      {lighthouse(288, 216), 24, 80, {10, 20}, {0, 8, 24, 64}},       // the cells the terminal gave
-      {lighthouse(288, 216), 30, 100, {9, 24}, {1, 0, 28, 100}},      // tall cells: fewer rows
+      {seed_ramp(), 24, 80, {}, {0, 8, 24, 64}},                  // 1:1, the cells 1:2
+      {lighthouse(288, 216), 24, 80, {}, {0, 8, 24, 64}},         // 4.5 pixels a block
+      {lighthouse(288, 216), 60, 200, {}, {0, 20, 60, 160}},      // 1.8 pixels a block
+      {lighthouse(288, 216), 24, 80, {10, 20}, {0, 8, 24, 64}},   // the cells the terminal gave
+      {lighthouse(288, 216), 30, 100, {9, 24}, {1, 0, 28, 100}},  // tall cells: fewer rows
   };
   const CharacterMap map;
   for (const Case& c : cases) {
     const PictureDisplay display(c.grey);
-    TerminalRenderer renderer(map, RendererOptions{ColourDepth::TrueColour, false, false,
-                                                               PictureMethod::Blocks, c.cell, true});
+    TerminalRenderer renderer(
+        map, RendererOptions{ColourDepth::TrueColour, false, false, PictureMethod::Blocks, c.cell, true});
     renderer.resize(c.rows, c.columns);
     std::string out;
     renderer.render(display.view(), out);
@@ -274,12 +279,14 @@ TEST(TerminalPicture, LeavingThePictureClearsItsGraphicsAndRedrawsThePage) {
   const CharacterMap map;
   for (const PictureMethod method : {PictureMethod::Sixel, PictureMethod::Kitty, PictureMethod::Blocks}) {
     PictureDisplay display(seed_ramp());
-    TerminalRenderer renderer(map, RendererOptions{ColourDepth::TrueColour, false, false, method,
-                                                               CellPixels{10, 20}, true});
+    TerminalRenderer renderer(
+        map, RendererOptions{ColourDepth::TrueColour, false, false, method, CellPixels{10, 20}, true});
     renderer.resize(25, 80);
     std::string picture;
     renderer.render(display.view(), picture);
-    const char* marker = method == PictureMethod::Sixel ? "\x1bP" : method == PictureMethod::Kitty ? "\x1b_G" : "\xe2\x96\x80";
+    const char* marker = method == PictureMethod::Sixel   ? "\x1bP"
+                         : method == PictureMethod::Kitty ? "\x1b_G"
+                                                          : "\xe2\x96\x80";
     EXPECT_NE(picture.find(marker), std::string::npos);
     std::string again;
     renderer.render(display.view(), again);
@@ -308,7 +315,8 @@ TEST(TerminalQuery, AnswersAreReadAndKeysKept) {
       {"no answer at all", "", false, false, false, 0, "", PictureMethod::Blocks},
       {"xterm -ti vt340", "\x1b[4;384;720t\x1b[?63;1;2;4;6;9;15;22c", true, true, false, 720, "",
        PictureMethod::Sixel},
-      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;600;800t\x1b[?62;c", true, false, true, 800, "", PictureMethod::Kitty},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;600;800t\x1b[?62;c", true, false, true, 800, "",
+       PictureMethod::Kitty},
       {"WezTerm: both", "\x1b_Gi=31;OK\x1b\\\x1b[4;600;800t\x1b[?65;4;6;18;22c", true, true, true, 800, "",
        PictureMethod::Kitty},
       {"tmux", "\x1b[?1;2c", true, false, false, 0, "", PictureMethod::Blocks},
@@ -318,8 +326,8 @@ TEST(TerminalQuery, AnswersAreReadAndKeysKept) {
        "j\x1b[6~\x1b[Ax", PictureMethod::Sixel},
       {"Escape pressed just before the answers", "\x1b\x1b[?62;4c", true, true, false, 0, "\x1b",
        PictureMethod::Sixel},
-      {"garbage", "\x1b[?\x01zz\x1b[99;4c\x1bOP\x1b\x1b", false, false, false, 0, "\x1b[?\x01zz\x1b[99;4c\x1bOP\x1b\x1b",
-       PictureMethod::Blocks},
+      {"garbage", "\x1b[?\x01zz\x1b[99;4c\x1bOP\x1b\x1b", false, false, false, 0,
+       "\x1b[?\x01zz\x1b[99;4c\x1bOP\x1b\x1b", PictureMethod::Blocks},
       {"an answer cut short by the time-out", "\x1b[?62;4", false, false, false, 0, "\x1b[?62;4",
        PictureMethod::Blocks},
   };

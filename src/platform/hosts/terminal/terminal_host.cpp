@@ -46,7 +46,8 @@ TerminalHost::TerminalHost(TerminalSession& session, const CharacterMap& map, co
 
 void TerminalHost::take_typed(const std::string& bytes) {
   const std::size_t kept = std::min(bytes.size(), unread_.size() - unreadEnd_);
-  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept), unread_.begin() + static_cast<std::ptrdiff_t>(unreadEnd_));
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept),
+            unread_.begin() + static_cast<std::ptrdiff_t>(unreadEnd_));
   unreadEnd_ += kept;
   lastByteNs_ = now_ns();
 }

@@ -39,7 +39,8 @@ void move_to(int row, int column, std::string& out) {
 
 TerminalPicture picture_of(const DisplayView& display) {
   TerminalPicture picture;
-  for (int i = 0; i < 16; ++i) picture.colours[static_cast<std::size_t>(i)] = display.colour(static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 16; ++i)
+    picture.colours[static_cast<std::size_t>(i)] = display.colour(static_cast<std::uint8_t>(i));
   // The lit rectangle: a whole byte of eight pixels is tested at once.
   int left = ScreenWidth;
   int right = -1;
@@ -126,7 +127,8 @@ void encode_sixel(const TerminalPicture& picture, int scale, std::string& out) {
       for (int dy = 0; dy < 6 && band + dy < height; ++dy) {
         const int y = (band + dy) / scale;
         for (int x = 0; x < width; ++x)
-          if (picture.at(x / scale, y) == c) bits[static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1 << dy);
+          if (picture.at(x / scale, y) == c)
+            bits[static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1 << dy);
       }
       if (!first) out += '$';  // back to the band's start for the next colour
       first = false;
@@ -134,7 +136,9 @@ void encode_sixel(const TerminalPicture& picture, int scale, std::string& out) {
       append_number(out, c);
       for (int x = 0; x < width;) {
         int run = 1;
-        while (x + run < width && bits[static_cast<std::size_t>(x + run)] == bits[static_cast<std::size_t>(x)]) ++run;
+        while (x + run < width &&
+               bits[static_cast<std::size_t>(x + run)] == bits[static_cast<std::size_t>(x)])
+          ++run;
         const char sixel = static_cast<char>(0x3F + bits[static_cast<std::size_t>(x)]);
         if (run > 3) {
           out += '!';
@@ -179,7 +183,8 @@ std::vector<Rgb8> box_filtered(const TerminalPicture& picture, int columns, int 
       }
       const long long total = w * h;
       grid[static_cast<std::size_t>(ty) * columns + tx] =
-          Rgb8{static_cast<std::uint8_t>((sum[0] + total / 2) / total), static_cast<std::uint8_t>((sum[1] + total / 2) / total),
+          Rgb8{static_cast<std::uint8_t>((sum[0] + total / 2) / total),
+               static_cast<std::uint8_t>((sum[1] + total / 2) / total),
                static_cast<std::uint8_t>((sum[2] + total / 2) / total)};
     }
   }
@@ -214,7 +219,8 @@ void emit_grey(bool foreground, Rgb8 colour, ColourDepth depth, std::string& out
 
 }  // namespace
 
-void encode_half_blocks(const TerminalPicture& picture, const CellArea& area, ColourDepth depth, std::string& out) {
+void encode_half_blocks(const TerminalPicture& picture, const CellArea& area, ColourDepth depth,
+                        std::string& out) {
   const std::vector<Rgb8> grid = box_filtered(picture, area.columns, area.rows * 2);
   bool penKnown = false;
   Rgb8 ink{};
@@ -242,7 +248,8 @@ void encode_half_blocks(const TerminalPicture& picture, const CellArea& area, Co
   out += "\x1b[0m";
 }
 
-void encode_blank_cells(const TerminalPicture& picture, const CellArea& area, ColourDepth depth, std::string& out) {
+void encode_blank_cells(const TerminalPicture& picture, const CellArea& area, ColourDepth depth,
+                        std::string& out) {
   const std::vector<Rgb8> grid = box_filtered(picture, area.columns, area.rows);
   for (int r = 0; r < area.rows; ++r) {
     move_to(area.row + r, area.column, out);
@@ -289,7 +296,8 @@ void encode_kitty(const TerminalPicture& picture, const CellArea& area, std::str
   }
   uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<unsigned char> packed(packedSize);
-  const bool zipped = compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6) == Z_OK;
+  const bool zipped =
+      compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6) == Z_OK;
   const unsigned char* payload = zipped ? packed.data() : rgb.data();
   const std::size_t payloadSize = zipped ? packedSize : rgb.size();
   std::string encoded;

@@ -9,8 +9,9 @@
 //     quantising, dithering or resampling; run-length bands of a 16-register
 //     palette are some 80 lines. libsixel (libsixel-dev) does all of that and
 //     more, but its path from indexed pixels to bytes goes through its dither
-//     and allocator objects, links a library of some 400 kB, and would still
-//     need our scaling first: more code to reach the same bytes, and slower.
+//     and allocator objects, it would still need the picture scaled first, and
+//     it adds a 433 kB library (Debian 12's libsixel1) to every install for
+//     one picture: more code at the call site to reach the same bytes.
 //   - the kitty graphics protocol: the pixels as zlib-compressed RGB (zlib is
 //     already linked for PNG), base64 in chunks, placed over a cell area.
 //   - Unicode half blocks: each cell shows two picture rows, the upper pixel
@@ -29,7 +30,7 @@
 namespace folian {
 
 struct TerminalPicture {
-  int width = 0;   // 0: nothing is lit
+  int width = 0;  // 0: nothing is lit
   int height = 0;
   std::vector<std::uint8_t> indices;  // width * height colour indices, rows top to bottom
   std::array<Rgb8, 16> colours{};
@@ -60,9 +61,11 @@ void encode_sixel(const TerminalPicture& picture, int scale, std::string& out);
 // Half blocks: `picture` box-filtered into `area` (cells of two rows each),
 // each cell as a cursor move, its colours and U+2580. `depth` chooses how the
 // greys are written (24-bit, nearest of 256, 16 or 8).
-void encode_half_blocks(const TerminalPicture& picture, const CellArea& area, ColourDepth depth, std::string& out);
+void encode_half_blocks(const TerminalPicture& picture, const CellArea& area, ColourDepth depth,
+                        std::string& out);
 // Where the charset has no half block: each cell a blank in the average colour.
-void encode_blank_cells(const TerminalPicture& picture, const CellArea& area, ColourDepth depth, std::string& out);
+void encode_blank_cells(const TerminalPicture& picture, const CellArea& area, ColourDepth depth,
+                        std::string& out);
 // The picture box-filtered to `columns` x `rows`: each pixel the area
 // average of the picture pixels it covers (rows top to bottom).
 std::vector<Rgb8> box_filtered(const TerminalPicture& picture, int columns, int rows);

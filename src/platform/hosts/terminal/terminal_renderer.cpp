@@ -395,7 +395,8 @@ void TerminalRenderer::show_picture(const DisplayView& display, std::string& out
   // would scroll the screen on some terminals.
   const CellPixels cell = options_.cell.known() ? options_.cell : GuessedCell;
   const int scale = whole_scale(picture, columns_ * cell.width, (rows_ - 1) * cell.height);
-  if (method == PictureMethod::Sixel && scale == 0) method = blocksPossible ? PictureMethod::Blocks : PictureMethod::None;
+  if (method == PictureMethod::Sixel && scale == 0)
+    method = blocksPossible ? PictureMethod::Blocks : PictureMethod::None;
   switch (method) {
     case PictureMethod::Sixel: {
       const int columns = (picture.width * scale + cell.width - 1) / cell.width;
@@ -410,9 +411,11 @@ void TerminalRenderer::show_picture(const DisplayView& display, std::string& out
       break;
     case PictureMethod::Blocks:
       if (options_.utf8) {
-        encode_half_blocks(picture, fitted_area(picture, rows_, columns_, options_.cell), options_.depth, out);
+        encode_half_blocks(picture, fitted_area(picture, rows_, columns_, options_.cell), options_.depth,
+                           out);
       } else {
-        encode_blank_cells(picture, fitted_area(picture, rows_, columns_, options_.cell), options_.depth, out);
+        encode_blank_cells(picture, fitted_area(picture, rows_, columns_, options_.cell), options_.depth,
+                           out);
       }
       break;
     case PictureMethod::None:

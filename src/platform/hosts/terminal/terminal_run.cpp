@@ -111,7 +111,8 @@ TerminalAnswers ask_terminal(TerminalSession& session, bool askKitty, std::strin
 
 // The picture's method and the cell size: FOLIAN_PICTURE where it names one,
 // else what the terminal answers. Blocks and none need no answer.
-void choose_picture(TerminalSession& session, const char* term, RendererOptions& options, std::string& typed) {
+void choose_picture(TerminalSession& session, const char* term, RendererOptions& options,
+                    std::string& typed) {
   PictureMethod named = PictureMethod::Blocks;
   const bool override = picture_method_named(std::getenv("FOLIAN_PICTURE"), named);
   if (!session.active()) {
