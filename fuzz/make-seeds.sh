@@ -3,8 +3,8 @@
 # book (with a small picture) from the start of the sample book's text, and
 # each target gets the part of the files it reads.
 #   fuzz/make-seeds.sh FOLIAN-MAKE OUT-DIR
-# gives OUT-DIR/vocabulary, token_stream, font_patch, book_info and picture, and
-# OUT-DIR/reader: the files of fuzz/reader_book.txt (the book reader_fuzz has
+# gives OUT-DIR/vocabulary, token_stream, font_patch, book_info, picture and
+# terminal_answers, and OUT-DIR/reader: the files of fuzz/reader_book.txt (the book reader_fuzz has
 # built in) as that target's parts, with a configuration that holds bookmarks.
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -74,4 +74,11 @@ part() { printf '%s' "$1"; cat "$2"; }
 { part CNF: "$work/reader/FOLIAN.CNF"; part BKI: "$work/reader/FOLIAN.BKI"; part TCO: "$work/reader/FOLIAN.TCO"; } \
   >"$out/reader/book"
 { part PCO: "$work/book/FOLIAN.PCO"; part TCO: "$work/reader/FOLIAN.TCO"; } >"$out/reader/picture"
+# The terminal's answers to the start-up question, as terminals give them
+# (0xFF stands for the time-out).
+mkdir -p "$out/terminal_answers"
+printf '\033[4;384;720t\033[?63;1;2;4;6;9;15;22c' >"$out/terminal_answers/xterm-vt340"
+printf '\033_Gi=31;OK\033\\\033[4;600;800t\033[?62;c' >"$out/terminal_answers/kitty"
+printf 'j\033[6~\033[?1;2c' >"$out/terminal_answers/tmux-and-keys"
+printf '\033[?62;4\377\033_Gi=31;E\377' >"$out/terminal_answers/cut-short"
 echo "seeds in $out"

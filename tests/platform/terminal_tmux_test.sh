@@ -285,6 +285,52 @@ if [ "$kind" = reader ]; then
   fi
   reset_run
 
+  # The picture: tmux answers no graphics query, so it is shown in half
+  # blocks, after the title screen and on P; any key brings the page back
+  # exactly as it was. FOLIAN_PICTURE=none shows the notice instead.
+  current="the picture"
+  python3 - "$work/ramp.png" <<'PY'
+import struct, sys, zlib
+w, h = 64, 48
+rows = b"".join(b"\0" + bytes(((x + y) * 255 // (w + h)) for x in range(w)) for y in range(h))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 0, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+  "$make" --plain "$work/plain.txt" -o "$work/picture-book" --picture "$work/ramp.png" >/dev/null 2>&1 ||
+    fail "folian-make did not take the picture"
+  half_block=$'\xe2\x96\x80'
+  start_dir="$work/picture-book"
+  if start; then
+    wait_for "$half_block" || fail "no picture after the title screen"
+    [ "$(pane | grep -c "$half_block")" -ge 20 ] || fail "the picture is smaller than the terminal allows"
+    tmux -L "$socket" send-keys x
+    wait_for "$page_text" || fail "reading did not begin after the picture"
+    sleep 0.5
+    before=$(tmux -L "$socket" capture-pane -p -e)
+    tmux -L "$socket" send-keys p
+    wait_for "$half_block" || fail "P showed no picture"
+    pane | grep -q "$page_text" && fail "the page shows through the picture"
+    tmux -L "$socket" send-keys x
+    wait_for "$page_text" || fail "a key did not end the picture"
+    sleep 0.5
+    [ "$before" = "$(tmux -L "$socket" capture-pane -p -e)" ] || fail "the page is not as it was before the picture"
+    quit
+    check_restored
+  fi
+  extra_env="LANG=C.UTF-8 FOLIAN_PICTURE=none"
+  if start; then
+    wait_for "picture needs a graphics display" || fail "FOLIAN_PICTURE=none did not give the notice"
+    pane | grep -q "$half_block" && fail "FOLIAN_PICTURE=none drew the picture"
+    tmux -L "$socket" send-keys x
+    wait_for "$page_text" || fail "reading did not begin after the notice"
+    quit
+    check_restored
+  fi
+  reset_run
+
   # A paste of 67 characters into the find prompt arrives whole (the prompt
   # takes at most 67), é included as the book's own code.
   current="paste into the find prompt"

@@ -194,6 +194,14 @@ void EscapeDecoder::feed(std::uint8_t byte) {
     case State::Utf8:
       utf8(byte);
       break;
+    case State::Command:
+      if (byte == Esc) state_ = State::CommandEscape;
+      break;
+    case State::CommandEscape:
+      // ESC \ ends the command; an Escape with anything else begins anew.
+      state_ = State::Ground;
+      if (byte != '\\') feed(byte);
+      break;
   }
 }
 
@@ -240,6 +248,9 @@ void EscapeDecoder::escape(std::uint8_t byte) {
     state_ = State::Csi;
   } else if (byte == 'O') {
     state_ = State::Ss3;
+  } else if (byte == '_') {
+    state_ = State::Command;
+    return;
   } else if (byte == Esc) {
     key(keys::Escape);  // the first Escape was a key of its own
     reset_sequence();
@@ -387,9 +398,9 @@ void EscapeDecoder::timeout() {
 void EscapeDecoder::abandon() {
   const std::array<std::uint8_t, SequenceBytesMax> bytes = sequence_;
   const std::size_t length = sequenceLength_;
-  const bool wasUtf8 = state_ == State::Utf8;
+  const bool dropped = state_ == State::Utf8 || state_ == State::Command || state_ == State::CommandEscape;
   state_ = State::Ground;
-  if (wasUtf8) return;
+  if (dropped) return;
   key(keys::Escape);
   for (std::size_t i = 0; i < length; ++i) ground(bytes[i]);
 }

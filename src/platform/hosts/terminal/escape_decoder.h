@@ -7,6 +7,9 @@
 // the start of a sequence by time: the host calls `timeout` when no byte has
 // followed for a short while.
 //
+// An application program command (ESC _ ... ESC \) is an answer to the
+// start-up question that came after its time-out: it is swallowed whole.
+//
 // The decoder holds what it decoded until the host takes it, and never drops
 // any: the host feeds a byte only while `has_room`, so a paste of any length
 // arrives whole at the speed the program reads it.
@@ -58,7 +61,7 @@ class EscapeDecoder {
   bool take(TerminalInput& input);
 
  private:
-  enum class State : std::uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, Utf8 };
+  enum class State : std::uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, Utf8, Command, CommandEscape };
 
   void ground(std::uint8_t byte);
   void escape(std::uint8_t byte);

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/hosts/common/screen_text.h"
@@ -41,6 +42,14 @@ TerminalHost::TerminalHost(TerminalSession& session, const CharacterMap& map, co
   int rows = 0;
   int columns = 0;
   if (session_.size(rows, columns)) renderer_.resize(rows, columns);
+}
+
+void TerminalHost::take_typed(const std::string& bytes) {
+  const std::size_t kept = std::min(bytes.size(), unread_.size() - unreadEnd_);
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept),
+            unread_.begin() + static_cast<std::ptrdiff_t>(unreadEnd_));
+  unreadEnd_ += kept;
+  lastByteNs_ = now_ns();
 }
 
 std::uint64_t TerminalHost::now_ns() const {

@@ -36,6 +36,10 @@ class TerminalHost final : public Host {
   void wait_retrace(Pc& pc) override;
   void speaker_changed(Pc& pc) override;
 
+  // Bytes the terminal sent before the host began (keys typed while the
+  // start-up question was answered): decoded first, as if read now. At most
+  // the size of the read buffer is kept.
+  void take_typed(const std::string& bytes);
   // Draws what changed since the last frame.
   void draw(Pc& pc);
   // What stays on the normal screen after the program: the rows of text page 0

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/hosts/terminal/terminal_picture.h"
+
 namespace folian {
 
 namespace {
@@ -176,7 +178,7 @@ void TerminalRenderer::render(const DisplayView& display, std::string& out) {
     return;
   }
   if (display.graphics()) {
-    show_notice(Shown::Picture, "The picture needs a graphics display; press any key to go on reading.", out);
+    show_picture(display, out);
     previousKnown_ = false;
     return;
   }
@@ -306,9 +308,17 @@ void TerminalRenderer::reveal() {
   lastRowSeen_ = true;
 }
 
+void TerminalRenderer::clear_screen(std::string& out) {
+  if (kittyPlaced_) out += KittyDeleteAll;
+  kittyPlaced_ = false;
+  out += "\x1b[0m\x1b[r\x1b[2J";
+  pictureShown_.clear();
+}
+
 void TerminalRenderer::start_text(std::string& out) {
   // The scroll region is the page's rows, so scrolling never moves what lies around it.
-  out += "\x1b[0m\x1b[r\x1b[2J\x1b[";
+  clear_screen(out);
+  out += "\x1b[";
   append_number(out, originRow_ + 1);
   out += ';';
   append_number(out, originRow_ + viewRows_);
@@ -326,10 +336,91 @@ void TerminalRenderer::show_notice(Shown kind, const char* text, std::string& ou
   shown_ = kind;
   penKnown_ = false;
   cursorKnown_ = false;
-  out += "\x1b[0m\x1b[r\x1b[2J\x1b[?25l";
+  clear_screen(out);
+  out += "\x1b[?25l";
   terminalRow_ = -1;
   move_to(0, 0, out);
   out += text;
+  terminalRow_ = -1;
+}
+
+namespace {
+
+// A picture the terminal is known to show, as a key to tell a change: the
+// size, the colours and the indices.
+std::vector<std::uint8_t> picture_key(const TerminalPicture& picture) {
+  std::vector<std::uint8_t> key(8 + 16 * 3);
+  for (int i = 0; i < 4; ++i) {
+    key[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(picture.width >> (8 * i));
+    key[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(picture.height >> (8 * i));
+  }
+  for (std::size_t c = 0; c < 16; ++c) {
+    key[8 + 3 * c] = picture.colours[c].red;
+    key[9 + 3 * c] = picture.colours[c].green;
+    key[10 + 3 * c] = picture.colours[c].blue;
+  }
+  key.insert(key.end(), picture.indices.begin(), picture.indices.end());
+  return key;
+}
+
+// Cells of the size most terminals fall back to, where the terminal did not say.
+constexpr CellPixels GuessedCell{8, 16};
+
+}  // namespace
+
+// The picture, as large as the terminal shows it with its aspect kept, by the
+// method chosen at start-up; drawn again only when it or the terminal changed.
+void TerminalRenderer::show_picture(const DisplayView& display, std::string& out) {
+  const bool blocksPossible = options_.depth != ColourDepth::None;
+  if (options_.picture == PictureMethod::None ||
+      (options_.picture == PictureMethod::Blocks && !blocksPossible)) {
+    show_notice(Shown::Picture, "The picture needs a graphics display; press any key to go on reading.", out);
+    return;
+  }
+  TerminalPicture picture = picture_of(display);
+  if (options_.grey)
+    for (Rgb8& colour : picture.colours) colour = grey_summed(colour);
+  std::vector<std::uint8_t> key = picture_key(picture);
+  if (shown_ == Shown::Picture && key == pictureShown_) return;
+  clear_screen(out);
+  out += "\x1b[?25l";
+  shown_ = Shown::Picture;
+  penKnown_ = false;
+  cursorKnown_ = false;
+  terminalRow_ = -1;
+  pictureShown_ = std::move(key);
+  if (picture.width == 0) return;  // nothing lit: the cleared screen is the picture
+  PictureMethod method = options_.picture;
+  // The sixel picture keeps the last row free: a picture that reached it
+  // would scroll the screen on some terminals.
+  const CellPixels cell = options_.cell.known() ? options_.cell : GuessedCell;
+  const int scale = whole_scale(picture, columns_ * cell.width, (rows_ - 1) * cell.height);
+  if (method == PictureMethod::Sixel && scale == 0)
+    method = blocksPossible ? PictureMethod::Blocks : PictureMethod::None;
+  switch (method) {
+    case PictureMethod::Sixel: {
+      const int columns = (picture.width * scale + cell.width - 1) / cell.width;
+      const int rows = (picture.height * scale + cell.height - 1) / cell.height;
+      move_to((rows_ - 1 - rows) / 2, (columns_ - columns) / 2, out);
+      encode_sixel(picture, scale, out);
+      break;
+    }
+    case PictureMethod::Kitty:
+      encode_kitty(picture, fitted_area(picture, rows_, columns_, options_.cell), out);
+      kittyPlaced_ = true;
+      break;
+    case PictureMethod::Blocks:
+      if (options_.utf8) {
+        encode_half_blocks(picture, fitted_area(picture, rows_, columns_, options_.cell), options_.depth,
+                           out);
+      } else {
+        encode_blank_cells(picture, fitted_area(picture, rows_, columns_, options_.cell), options_.depth,
+                           out);
+      }
+      break;
+    case PictureMethod::None:
+      break;
+  }
   terminalRow_ = -1;
 }
 

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/common/character_map.h"
 #include "platform/raster/display_view.h"
@@ -47,10 +48,24 @@ struct ResolvedCell {
   friend bool operator==(const ResolvedCell&, const ResolvedCell&) = default;
 };
 
+// How a graphics display's picture is shown: not at all (a notice says so),
+// in half blocks, in sixel, or by the kitty graphics protocol.
+enum class PictureMethod : std::uint8_t { None, Blocks, Sixel, Kitty };
+
+// The size of a terminal cell in pixels; 0 when the terminal did not say.
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+  bool known() const { return width > 0 && height > 0; }
+};
+
 struct RendererOptions {
   ColourDepth depth = ColourDepth::TrueColour;
   bool grey = false;                   // the display is a grey one: colours are summed to grey
   bool backgroundColourErase = false;  // erased and scrolled-in cells take the pen's background
+  PictureMethod picture = PictureMethod::None;
+  CellPixels cell{};
+  bool utf8 = true;  // the terminal's charset is UTF-8 (it has U+2580)
 };
 
 class TerminalRenderer {
@@ -97,6 +112,9 @@ class TerminalRenderer {
   void scroll_moved_rows(std::string& out);
   void start_text(std::string& out);
   void show_notice(Shown kind, const char* text, std::string& out);
+  void show_picture(const DisplayView& display, std::string& out);
+  // Clears the screen and whatever pictures the kitty protocol left on it.
+  void clear_screen(std::string& out);
   void scroll_shown(int rows, std::string& out);
   void emit_changes(std::string& out);
   void emit_row(int viewRow, std::string& out);
@@ -132,6 +150,9 @@ class TerminalRenderer {
   int terminalColumn_ = -1;
   CursorState cursor_{};
   bool cursorKnown_ = false;
+  // The picture shown, to draw it again only when it changed.
+  std::vector<std::uint8_t> pictureShown_;
+  bool kittyPlaced_ = false;
 };
 
 }  // namespace folian

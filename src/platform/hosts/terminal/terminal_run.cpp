@@ -1,9 +1,13 @@
 #include "platform/hosts/terminal/terminal_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +20,7 @@
 #include "platform/hosts/terminal/terminal_charset.h"
 #include "platform/hosts/terminal/terminal_command_line.h"
 #include "platform/hosts/terminal/terminal_host.h"
+#include "platform/hosts/terminal/terminal_query.h"
 #include "platform/hosts/terminal/terminal_session.h"
 #include "platform/rom_font.h"
 
@@ -66,6 +71,62 @@ class PageSizeRequest {
   bool asked_ = false;
 };
 
+// How long the terminal may take to answer the start-up question. Every
+// terminal answers at once when it answers at all; one that is silent (or far
+// away) costs no more than this, and its late answers are swallowed as input.
+constexpr int AnswerWaitMilliseconds = 200;
+
+long long now_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Puts the question and reads the answers, a byte at a time so that nothing
+// after the last answer is taken from the terminal; keys typed meanwhile go
+// to `typed`.
+TerminalAnswers ask_terminal(TerminalSession& session, bool askKitty, std::string& typed) {
+  AnswerReader reader;
+  session.write_frame(terminal_question(askKitty));
+  const long long end = now_ms() + AnswerWaitMilliseconds;
+  while (!reader.done()) {
+    const long long left = end - now_ms();
+    if (left <= 0) break;
+    pollfd input{session.input_fd(), POLLIN, 0};
+    const int ready = poll(&input, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    std::uint8_t byte = 0;
+    if (::read(session.input_fd(), &byte, 1) != 1) break;
+    reader.feed(byte, typed);
+  }
+  reader.finish(typed);
+  return reader.answers();
+}
+
+// The picture's method and the cell size: FOLIAN_PICTURE where it names one,
+// else what the terminal answers. Blocks and none need no answer.
+void choose_picture(TerminalSession& session, const char* term, RendererOptions& options,
+                    std::string& typed) {
+  PictureMethod named = PictureMethod::Blocks;
+  const bool override = picture_method_named(std::getenv("FOLIAN_PICTURE"), named);
+  if (!session.active()) {
+    options.picture = PictureMethod::None;
+    return;
+  }
+  TerminalAnswers answers;
+  if (!override || named == PictureMethod::Sixel || named == PictureMethod::Kitty) {
+    // The Linux console would print the kitty query as text.
+    const bool askKitty = term == nullptr || std::strncmp(term, "linux", 5) != 0;
+    answers = ask_terminal(session, askKitty && (!override || named == PictureMethod::Kitty), typed);
+  }
+  options.picture = override ? named : picture_method_for(answers);
+  // The size after the answers: a resize asked for before them has been made.
+  winsize ws{};
+  if (ioctl(session.output_fd(), TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  options.cell = cell_pixels(answers, ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel);
+}
+
 }  // namespace
 
 DisplayKind terminal_display_kind(int inputFd, int outputFd, const char* term, bool noColour) {
@@ -112,9 +173,13 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
   TerminalSession session(inputFd >= 0 ? inputFd : STDIN_FILENO, STDOUT_FILENO);
   if (config.display != DisplayKind::None && !session.enter()) config.display = DisplayKind::None;
   PageSizeRequest pageSize(session);
-  const RendererOptions options{capabilities.depth, config.display == DisplayKind::MonoVga,
-                                capabilities.backgroundColourErase};
+  RendererOptions options{capabilities.depth, config.display == DisplayKind::MonoVga,
+                          capabilities.backgroundColourErase};
+  options.utf8 = is_utf8_charset(locale_charset());
+  std::string typed;
+  choose_picture(session, term, options, typed);
   TerminalHost host(session, map, shown, options);
+  host.take_typed(typed);
   auto pc = std::make_unique<Pc>(host, config);
   const RomFontStatus font = install_rom_font(*pc);
 
