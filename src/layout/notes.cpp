@@ -90,6 +90,7 @@ Layout::Flow Layout::read_hidden_token(bool pageNumber, Spelling& spelling) {
   const WordToken token = reader_.read_token();
   spelling = vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
   ++tokenCounter_;
+  note_token_read();
   if (targetMode_ == TargetMode::None) return Flow::Go;
   return hidden_target_check(pageNumber);
 }
@@ -114,6 +115,7 @@ Layout::Flow Layout::hidden_target_check(bool pageNumber) {
       targetMode_ = TargetMode::FindApproach;
       skipCount_ = SkipUntilTarget;
       currentRow_ = 0;
+      restore_before_token(approachToken_);
       return Flow::Restart;
     case TargetMode::PageBack:
       if (t != target_.tokenNumber) return Flow::Go;
