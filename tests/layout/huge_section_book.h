@@ -18,8 +18,13 @@ namespace folian::test {
 enum class HugeMatter : std::uint8_t { Prose, Verse };
 
 // Section 1 (all of chapter 1) holds about `tokens` tokens; the 25 others a
-// short paragraph each.
-inline std::string huge_section_source(HugeMatter matter, std::size_t tokens, std::uint32_t seed = 1) {
+// short paragraph each. With `wideRuns` the prose has now and then a run wider
+// than any text area, whose rows share one start: a page up from the second
+// such row counts to the first, so paging back then shows the pages one row
+// earlier than paging forward did (the cache must still show what laying the
+// section shows).
+inline std::string huge_section_source(HugeMatter matter, std::size_t tokens, bool wideRuns = false,
+                                       std::uint32_t seed = 1) {
   std::mt19937 random(seed);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
   static const std::vector<std::string> words{
@@ -83,6 +88,7 @@ inline std::string huge_section_source(HugeMatter matter, std::size_t tokens, st
       text += pick(6) == 0 ? "? " : ". ";
     }
     text += "\n\n";
+    if (wideRuns && pick(400) == 0) text += std::string(static_cast<std::size_t>(85 + pick(30)), '=') + "\n\n";
   }
   for (int chapter = 2; chapter <= 16; ++chapter) {
     text += "\n# Chapter " + std::to_string(chapter) + "\nA short chapter of light.\n";
