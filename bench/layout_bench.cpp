@@ -61,9 +61,12 @@ const CompiledTestBook& book_named(const std::string& name) {
 }
 
 // Every section laid hidden up to its last tokens (a find approach at the
-// start of the next section skips every line before it).
+// start of the next section skips every line before it): the engine alone,
+// without the row-start cache (`rowCache` 0), and with the cache emptied
+// before each run, so that every pass takes its checkpoints (1).
 void BM_HiddenLayoutWholeBook(benchmark::State& state) {
   Reading reading(book_named("opticks").bytes);
+  const bool rowCache = state.range(0) != 0;
   const Vocabulary& vocabulary = *reading.vocabulary;
   std::vector<Command> commands;
   for (int s = 1; s < 26; ++s) {
@@ -74,12 +77,13 @@ void BM_HiddenLayoutWholeBook(benchmark::State& state) {
   }
   const std::uint32_t tokens = vocabulary.section_start(26) - vocabulary.section_start(1);
   for (auto _ : state) {
+    reading.layout->set_row_cache_enabled(rowCache);
     reading.run_from_section(1, commands);
     benchmark::DoNotOptimize(reading.port.pages.size());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * tokens);
 }
-BENCHMARK(BM_HiddenLayoutWholeBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HiddenLayoutWholeBook)->ArgName("rowCache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int largest_section(const Vocabulary& vocabulary) {
   int largest = 1;
@@ -161,13 +165,16 @@ struct TimedReading {
 };
 
 // Repeats a sweep of moves from one place; the first sweep, untimed, lays the
-// section once in these settings (the cold pass). The time shown is the mean
-// of one move. Two shared cores stop a run now and then, so the worst case is
-// taken as the slowest place of the sweep by its fastest run: `worst_us`.
+// section once in these settings (the cold pass). The time shown is that of a
+// whole sweep; `mean_us` is the mean of one move. Two shared cores stop a run
+// now and then, so the worst case is taken as the slowest place of the sweep
+// by its fastest run: `worst_us`.
 void time_moves(benchmark::State& state, TimedReading& timed, int section,
                 const std::function<std::vector<TimedPort::Move>()>& sweep) {
   timed.run(section, sweep());
   std::vector<double> best;
+  double total = 0;
+  std::int64_t moves = 0;
   for (auto _ : state) {
     timed.run(section, sweep());
     const std::vector<double>& times = timed.port.times;
@@ -177,8 +184,11 @@ void time_moves(benchmark::State& state, TimedReading& timed, int section,
       sum += times[i];
       if (i < best.size()) best[i] = std::min(best[i], times[i]);
     }
-    state.SetIterationTime(times.empty() ? 0.0 : sum / static_cast<double>(times.size()));
+    state.SetIterationTime(sum);
+    total += sum;
+    moves += static_cast<std::int64_t>(times.size());
   }
+  state.counters["mean_us"] = moves > 0 ? total / static_cast<double>(moves) * 1e6 : 0.0;
   state.counters["worst_us"] = best.empty() ? 0.0 : *std::max_element(best.begin(), best.end()) * 1e6;
   state.counters["places"] = static_cast<double>(best.size());
 }
@@ -273,7 +283,7 @@ void BM_Relay(benchmark::State& state, const char* name) {
 }
 
 #define FOLIAN_MOVE_BENCH(function, book) \
-  BENCHMARK_CAPTURE(function, book, #book)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5)
+  BENCHMARK_CAPTURE(function, book, #book)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)
 
 FOLIAN_MOVE_BENCH(BM_PageUp, sherlock);
 FOLIAN_MOVE_BENCH(BM_PageUp, opticks);
