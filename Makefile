@@ -3,7 +3,7 @@ BUILD ?= build
 SANITIZED ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run window test test-plain test-sanitized format clean
+.PHONY: deps build run window install deb test test-plain test-sanitized format clean
 
 deps:
 	@tools/setup-deps.sh
@@ -17,6 +17,20 @@ run: deps
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target folian sample_book
 	@cd $(BUILD)/books/sample && ../../src/frame/main/folian
+
+PREFIX ?= /usr/local
+
+# Installs the programs, the sample book, man pages and docs under PREFIX.
+install: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same, in $(BUILD)/.
+deb: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+	@cd $(BUILD) && cpack -G DEB
 
 # The same, in a window (SDL2).
 window: deps

@@ -74,6 +74,15 @@ inline constexpr std::size_t TextMemoryBytes = 32'768;
 inline constexpr int LineBufferCells = 120;
 inline constexpr int MarginMax = 19;
 
+// FOLIAN.CNF is read through one block, and no further than a fixed number
+// of bytes: far more than the largest file the reader writes (the settings
+// record, then a store of bookmarks each with its type byte, at least 12 bytes
+// a bookmark), so that a huge file cannot hold up start-up.
+inline constexpr std::size_t ConfigurationBlockBytes = 4'096;
+inline constexpr std::size_t ConfigurationReadBytesMax = 65'536;
+static_assert(30 + BookmarkStoreBytes + BookmarkStoreBytes / 12 <= ConfigurationReadBytesMax / 4);
+static_assert(ConfigurationReadBytesMax % ConfigurationBlockBytes == 0);
+
 // Book constants shown on the title screen.
 inline constexpr std::size_t TitleLineChars = 37;
 inline constexpr std::size_t AuthorLineChars = 18;

@@ -94,9 +94,8 @@ class ExistsFields final : public MenuExtension {
 
 bool name_exists(Pc& pc, const FileNameField& name) {
   std::array<char, FileSystemNameMax> text{};
-  name.file_system_name(text);
   std::uint16_t attributes = 0;
-  return pc.file_attributes(text.data(), attributes);
+  return name.file_system_name(text) && pc.file_attributes(text.data(), attributes);
 }
 
 }  // namespace

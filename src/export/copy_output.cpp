@@ -120,7 +120,10 @@ bool CopyOutput::open_file() {
   FileNameField& name = destinations_.fileName;
   std::array<char, FileSystemNameMax> text{};
   for (;;) {
-    name.file_system_name(text);
+    if (!name.file_system_name(text)) {
+      file_failed();
+      return false;
+    }
     file_ = pc_.create_new(text.data());
     if (file_ != NoHandle) return true;
     std::uint16_t attributes = 0;

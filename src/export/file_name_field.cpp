@@ -95,10 +95,14 @@ bool FileNameField::edit(KeyPress key) {
   return type(static_cast<char>(key.ch));
 }
 
-void FileNameField::file_system_name(std::array<char, FileSystemNameMax>& out) const {
+bool FileNameField::file_system_name(std::array<char, FileSystemNameMax>& out) const {
   std::size_t n = 0;
   int baseEnd = FileNameBasePlaces;
   while (baseEnd > 0 && places_[static_cast<std::size_t>(baseEnd - 1)] == ' ') --baseEnd;
+  if (baseEnd == 0 || places_[static_cast<std::size_t>(baseEnd - 1)] == '\\') {
+    out[0] = '\0';
+    return false;
+  }
   for (int i = 0; i < baseEnd; ++i) {
     const char c = places_[static_cast<std::size_t>(i)];
     out[n++] = c == '\\' ? '/' : c;
@@ -109,6 +113,7 @@ void FileNameField::file_system_name(std::array<char, FileSystemNameMax>& out) c
     for (int i = FileNameExtensionPlace; i <= last; ++i) out[n++] = places_[static_cast<std::size_t>(i)];
   }
   out[n] = '\0';
+  return true;
 }
 
 int FileNameField::last_extension_place() const {

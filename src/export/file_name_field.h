@@ -34,8 +34,10 @@ class FileNameField {
   void set_text(const char* text);  // 22 characters, for tests and start-up
 
   // The name as the file system gets it; a backslash of the field separates
-  // the folders of a path.
-  void file_system_name(std::array<char, FileSystemNameMax>& out) const;
+  // the folders of a path. False (and an empty name) when the base names no
+  // file: all blanks, or a folder ending in a backslash. Such a name would
+  // make a hidden file of the bare extension (".001"), which no one asked for.
+  bool file_system_name(std::array<char, FileSystemNameMax>& out) const;
 
   // The place of the extension's last character, or -1 when it is empty.
   int last_extension_place() const;

@@ -242,43 +242,74 @@ bool is_printer_device(const char* name) {
 }
 }  // namespace
 
-int Pc::open(const char* name, FileAccess access) {
-  if (access != FileAccess::Read && is_printer_device(name)) {
-    const char* path = printer_path();
-    auto free = std::find(files_.begin(), files_.end(), -1);
-    if (path == nullptr || free == files_.end()) return NoHandle;
-    const int fd = ::openat(directoryFd_, path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return NoHandle;
-    *free = fd;
-    return static_cast<int>(free - files_.begin());
-  }
-  int flags = O_RDONLY;
-  if (access == FileAccess::Write) flags = O_WRONLY;
-  if (access == FileAccess::ReadWrite) flags = O_RDWR;
-  auto free = std::find(files_.begin(), files_.end(), -1);
-  if (free == files_.end()) return NoHandle;
-  const int fd = ::openat(directoryFd_, name, flags | O_CLOEXEC);
+bool Pc::handle_free() const {
+  return std::find(files_.begin(), files_.end(), -1) != files_.end();
+}
+
+int Pc::take_handle(int fd) {
   if (fd < 0) return NoHandle;
+  auto free = std::find(files_.begin(), files_.end(), -1);
+  if (free == files_.end()) {
+    ::close(fd);
+    return NoHandle;
+  }
   *free = fd;
   return static_cast<int>(free - files_.begin());
+}
+
+int Pc::open(const char* name, FileAccess access) {
+  if (!handle_free()) return NoHandle;
+  if (access != FileAccess::Read && is_printer_device(name)) {
+    const char* path = printer_path();
+    if (path == nullptr) return NoHandle;
+    return take_handle(::openat(directoryFd_, path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  }
+  if (access == FileAccess::Read) {
+    // O_NONBLOCK only matters for what is refused next; a plain file reads
+    // the same with it.
+    const int fd = ::openat(directoryFd_, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);
+      return NoHandle;
+    }
+    return take_handle(fd);
+  }
+  const int flags = access == FileAccess::Write ? O_WRONLY : O_RDWR;
+  return take_handle(::openat(directoryFd_, name, flags | O_CLOEXEC));
 }
 
 int Pc::create(const char* name) {
-  auto free = std::find(files_.begin(), files_.end(), -1);
-  if (free == files_.end()) return NoHandle;
-  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return NoHandle;
-  *free = fd;
-  return static_cast<int>(free - files_.begin());
+  if (!handle_free()) return NoHandle;
+  // A FIFO under the name would hold the open until a reader comes: opened
+  // without blocking, it fails at once when none is there. Writes block again
+  // as they do on a file.
+  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return take_handle(fd);
 }
 
 int Pc::create_new(const char* name) {
-  auto free = std::find(files_.begin(), files_.end(), -1);
-  if (free == files_.end()) return NoHandle;
-  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (!handle_free()) return NoHandle;
+  return take_handle(::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+}
+
+int Pc::create_new_like(const char* name, const char* model) {
+  struct stat original {};
+  if (::fstatat(directoryFd_, model, &original, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(original.st_mode)) {
+    return create_new(name);
+  }
+  if (!handle_free()) return NoHandle;
+  // Owner-only until it has the model's bits, which the umask must not trim.
+  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return NoHandle;
-  *free = fd;
-  return static_cast<int>(free - files_.begin());
+  (void)::fchown(fd, static_cast<uid_t>(-1), original.st_gid);  // refused unless the user is in it
+  if (::fchmod(fd, original.st_mode & 0777) != 0) {
+    ::close(fd);
+    ::unlinkat(directoryFd_, name, 0);
+    return NoHandle;
+  }
+  return take_handle(fd);
 }
 
 std::int32_t Pc::read(int handle, void* buffer, std::uint32_t count) {
@@ -319,6 +350,11 @@ bool Pc::seek_end(int handle) {
   return ::lseek(files_[static_cast<std::size_t>(handle)], 0, SEEK_END) >= 0;
 }
 
+bool Pc::commit(int handle) {
+  if (slot_of(files_, handle) < 0) return false;
+  return ::fsync(files_[static_cast<std::size_t>(handle)]) == 0;
+}
+
 bool Pc::close(int handle) {
   if (slot_of(files_, handle) < 0) return false;
   const int fd = files_[static_cast<std::size_t>(handle)];
@@ -336,7 +372,16 @@ bool Pc::file_attributes(const char* name, std::uint16_t& attributes) {
 }
 
 bool Pc::replace_file(const char* from, const char* to) {
-  return ::renameat(directoryFd_, from, directoryFd_, to) == 0;
+  assert(std::strchr(to, '/') == nullptr);
+  if (::renameat(directoryFd_, from, directoryFd_, to) != 0) return false;
+  // The folder holds the new name. Committing it is for lasting only: a
+  // folder that cannot be committed still names one whole file.
+  const int folder = ::openat(directoryFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    (void)::fsync(folder);
+    ::close(folder);
+  }
+  return true;
 }
 
 bool Pc::remove_file(const char* name) {

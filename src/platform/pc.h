@@ -179,18 +179,30 @@ class Pc {
   void set_timer2_divisor(std::uint16_t divisor);
 
   // --- DOS files (names relative to the program's directory) -----------------
+  // Opening for reading takes plain files only, through a symbolic link too:
+  // the name is opened without blocking (a FIFO would wait for a writer) and
+  // a FIFO, device or directory is refused, since the program reads nothing
+  // but its own files and a device could feed it bytes for ever.
   int open(const char* name, FileAccess access);
-  int create(const char* name);                                      // truncates an existing file
-  int create_new(const char* name);                                  // fails when the name exists
+  int create(const char* name);      // truncates an existing file
+  int create_new(const char* name);  // fails when the name exists
+  // As create_new, for a file that is to take the place of the plain file
+  // `model`: it has the model's permission bits (and its group, where the
+  // user may give it) from the start, so a private file stays private.
+  int create_new_like(const char* name, const char* model);
   std::int32_t read(int handle, void* buffer, std::uint32_t count);  // -1 on failure
   std::int32_t write(int handle, const void* buffer, std::uint32_t count);
   bool seek_end(int handle);
+  // Commit file (21h, 68h): what was written reaches the disk before this returns.
+  bool commit(int handle);
   bool close(int handle);
   // Attributes of a name: false when it does not exist. Read-only when the
   // owner may not write it; system when it is not a plain file (a directory,
   // device, FIFO or symbolic link).
   bool file_attributes(const char* name, std::uint16_t& attributes);
-  // Puts `from` in the place of `to` in one step (rename).
+  // Puts `from` in the place of `to` (both in the program's directory) in one
+  // step, then commits the directory, so that after a power cut the name
+  // holds the new file; at every moment it holds one whole file, old or new.
   bool replace_file(const char* from, const char* to);
   bool remove_file(const char* name);
   void set_quiet_critical_errors(bool quiet) { quietCriticalErrors_ = quiet; }
@@ -271,6 +283,12 @@ class Pc {
   bool quietCriticalErrors_ = false;
   bool closing_ = false;
   std::uint32_t generation_ = 0;
+
+  // A file is opened or created only when a handle is free for it, so that
+  // no name is made for a handle that cannot be given.
+  bool handle_free() const;
+  // Gives an open descriptor a DOS handle; closes it when none is free.
+  int take_handle(int fd);
 
   std::array<int, FileHandlesMax> files_{};
 };

@@ -54,16 +54,16 @@ bool Configuration::read_configuration() {
     loaded_ = true;
     return true;
   }
-  // A name that is not a plain file is not opened at all: a FIFO would block
-  // the open, and a device could feed bytes for ever.
-  const int handle =
-      (attributes_ & AttrSystem) != 0 ? NoHandle : pc_.open(ConfigurationFileName, FileAccess::Read);
+  // A link to a plain file is read like the file; a FIFO, device or directory
+  // is refused by the open (without waiting on a FIFO).
+  const int handle = pc_.open(ConfigurationFileName, FileAccess::Read);
   if (handle == NoHandle) {
     show_access_message();
     return false;
   }
+  BlockReader file(pc_, handle, ConfigurationReadBytesMax);
   RecordOutcome outcome = RecordOutcome::Taken;
-  while (outcome == RecordOutcome::Taken) outcome = read_record(handle);
+  while (outcome == RecordOutcome::Taken) outcome = read_record(file);
   pc_.close(handle);
   if (outcome == RecordOutcome::ReadError) {
     show_access_message();
@@ -75,13 +75,13 @@ bool Configuration::read_configuration() {
   return true;
 }
 
-Configuration::RecordOutcome Configuration::read_record(int handle) {
+Configuration::RecordOutcome Configuration::read_record(BlockReader& file) {
   std::uint8_t type = 0;
-  const std::int32_t got = pc_.read(handle, &type, 1);
+  const std::int32_t got = file.read_byte(type);
   if (got < 0) return RecordOutcome::ReadError;
   if (got == 0) return RecordOutcome::EndOfFile;
-  if (type == SettingsRecordType) return read_settings_record(handle);
-  if (type == BookmarkRecordType) return read_bookmark_record(handle);
+  if (type == SettingsRecordType) return read_settings_record(file);
+  if (type == BookmarkRecordType) return read_bookmark_record(file);
   // Any other byte is skipped on its own, so reading picks up again at the
   // next record type.
   return RecordOutcome::Taken;
@@ -89,10 +89,10 @@ Configuration::RecordOutcome Configuration::read_record(int handle) {
 
 // The bytes that came replace the settings, the rest keep their values; the
 // last settings record of a file wins.
-Configuration::RecordOutcome Configuration::read_settings_record(int handle) {
+Configuration::RecordOutcome Configuration::read_settings_record(BlockReader& file) {
   std::uint8_t bytes[SettingsBlockBytes];
   encode_settings(settings_, bytes);
-  const std::int32_t got = pc_.read(handle, bytes, SettingsBlockBytes);
+  const std::int32_t got = file.read(bytes, SettingsBlockBytes);
   if (got < 0) return RecordOutcome::ReadError;
   decode_settings(bytes, settings_);
   repair_settings(settings_, built_in_settings(tables_));
@@ -114,15 +114,15 @@ bool Configuration::bookmark_header_sound(const BookmarkHeader& header) const {
 // A record with a description longer than 77, one that would overflow the
 // store, and one cut short by the end of the file are dropped, and reading
 // stops there: past a bad length the record boundaries cannot be trusted.
-Configuration::RecordOutcome Configuration::read_bookmark_record(int handle) {
+Configuration::RecordOutcome Configuration::read_bookmark_record(BlockReader& file) {
   BookmarkHeader header;
-  std::int32_t got = pc_.read(handle, header.bytes.data(), BookmarkHeaderBytes);
+  std::int32_t got = file.read(header.bytes.data(), BookmarkHeaderBytes);
   if (got < 0) return RecordOutcome::ReadError;
   if (got != static_cast<std::int32_t>(BookmarkHeaderBytes)) return RecordOutcome::Damaged;
   const std::uint8_t length = header.description_length();
   if (!bookmarks_.fits(length)) return RecordOutcome::Damaged;
   std::uint8_t description[BookmarkDescriptionMax];
-  got = pc_.read(handle, description, length);
+  got = file.read(description, length);
   if (got < 0) return RecordOutcome::ReadError;
   if (got != length) return RecordOutcome::Damaged;
   if (bookmark_header_sound(header)) bookmarks_.append(header, description, length);
@@ -145,7 +145,8 @@ bool Configuration::write_configuration() {
   bool saved = false;
   {
     QuietCriticalErrors quiet(pc_);
-    saved = save_through_temporary();
+    const SaveOutcome outcome = save_through_temporary();
+    saved = outcome == SaveOutcome::Saved || (outcome == SaveOutcome::FolderRefused && save_in_place());
   }
   if (!saved) {
     show_access_message();
@@ -156,18 +157,35 @@ bool Configuration::write_configuration() {
   return true;
 }
 
-// The new file is written whole beside the old one and then put in its place
-// in one step; until then the old file is untouched, and a failure removes
-// the new one.
-bool Configuration::save_through_temporary() {
+// The new file is written whole beside the old one, with its permissions,
+// committed, and then put in its place in one step; until then the old file
+// is untouched, and a failure removes the new one. A power cut leaves the
+// old file or the new one.
+Configuration::SaveOutcome Configuration::save_through_temporary() {
   pc_.remove_file(ConfigurationTemporaryName);  // left by a save that was killed
-  const int handle = pc_.create_new(ConfigurationTemporaryName);
-  if (handle == NoHandle) return false;
-  const bool written = write_records(handle);
+  const int handle = pc_.create_new_like(ConfigurationTemporaryName, ConfigurationFileName);
+  if (handle == NoHandle) return SaveOutcome::FolderRefused;
+  const bool written = write_records(handle) && pc_.commit(handle);
   const bool closed = pc_.close(handle);
-  if (written && closed && pc_.replace_file(ConfigurationTemporaryName, ConfigurationFileName)) return true;
+  if (written && closed && pc_.replace_file(ConfigurationTemporaryName, ConfigurationFileName)) {
+    return SaveOutcome::Saved;
+  }
   pc_.remove_file(ConfigurationTemporaryName);
-  return false;
+  // A new file that was written whole but could not be renamed (a folder
+  // that lets the user add names but not replace another's file) leaves the
+  // way in place open: the disk has just taken the same bytes.
+  return written && closed ? SaveOutcome::FolderRefused : SaveOutcome::Failed;
+}
+
+// The configuration truncated and written over, as DOS saves it; it keeps
+// its permissions. Only when no new file can be put beside it: a write that
+// fails half-way here leaves a half-written file.
+bool Configuration::save_in_place() {
+  const int handle = pc_.create(ConfigurationFileName);
+  if (handle == NoHandle) return false;
+  const bool written = write_records(handle) && pc_.commit(handle);
+  const bool closed = pc_.close(handle);
+  return written && closed;
 }
 
 bool Configuration::write_records(int handle) {

@@ -3,7 +3,9 @@
 // page's columns and CR LF, the file-exists menu and its numbering, a stretch
 // across a page down, the printer, and the way back to the page of the C key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +186,45 @@ TEST(Copy, EscapeAtEachStepLeavesThePageAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "COPIED.002"));
 }
 
+// A base of blanks (or a folder ending in a backslash) names no file: the
+// copy says so instead of making the hidden file ".001".
+TEST(Copy, ANameWithoutABaseCannotBeOpened) {
+  const auto dir = book_copy(sample_book_dir(), "copy-blank-name");
+  const ScriptRun page = reading(dir, ProsePage);
+  const auto files = [&dir] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::filesystem::create_directory(dir / "DIR");
+  const std::vector<std::string> before = files();
+  // The base blanked from its first place; a folder and nothing after it.
+  const std::vector<std::vector<std::string>> names = {{"Space"}, {"d", "i", "r", "\\", "Space"}};
+  for (const auto& typed : names) {
+    const std::vector<std::string> copy = with(ProsePage, with(ThreeLines, with({"Down"}, typed)));
+    const ScriptRun shown = reading(dir, with(copy, {"Enter"}));
+    EXPECT_NE(shown.text[2].find("Cannot open the file; press any key"), std::string::npos) << shown.text[2];
+    EXPECT_EQ(shown.beeps, 1);
+    const ScriptRun after = reading(dir, with(copy, {"Enter", "x"}));
+    expect_same_page(after, page, "after the message");
+    EXPECT_EQ(files(), before) << "nothing was created";
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "DIR"));
+  }
+}
+
+// Overwriting a name that is a FIFO with no reader would wait for one for
+// ever; the copy says the file cannot be opened instead.
+TEST(Copy, OverwritingAFifoNeverWaitsForAReader) {
+  const auto dir = book_copy(sample_book_dir(), "copy-fifo");
+  ASSERT_EQ(::mkfifo((dir / "COPIED.001").c_str(), 0644), 0);
+  const std::vector<std::string> overwrite = with(ProsePage, with(ThreeLines, with(ToFile, {"Enter"})));
+  const ScriptRun shown = reading(dir, overwrite);
+  EXPECT_NE(shown.text[2].find("Cannot open the file; press any key"), std::string::npos) << shown.text[2];
+  EXPECT_EQ(std::filesystem::status(dir / "COPIED.001").type(), std::filesystem::file_type::fifo);
+}
+
 TEST(Copy, APrinterThatIsNotWorkingIsAskedAgainUntilEscape) {
   const auto dir = book_copy(sample_book_dir(), "copy-no-printer");
   ::unsetenv("FOLIAN_PRINTER");
@@ -257,8 +298,14 @@ TEST(CopyFileName, NumbersStepThroughDigitsThenLettersAndStopAtZ) {
   field.file_system_name(name);
   EXPECT_STREQ(name.data(), "COPIED.00Z");
   field.set_text("DIR\\NOTES         .   ");
-  field.file_system_name(name);
+  EXPECT_TRUE(field.file_system_name(name));
   EXPECT_STREQ(name.data(), "DIR/NOTES");
+  for (const char* baseless :
+       {"                  .001", "DIR\\              .001", "                  .   "}) {
+    field.set_text(baseless);
+    EXPECT_FALSE(field.file_system_name(name)) << baseless;
+    EXPECT_STREQ(name.data(), "") << baseless;
+  }
 }
 
 TEST(CopyOutput, CharactersAPrinterCannotShowBecomePlainOrAsterisks) {

@@ -1,10 +1,16 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "fake_host.h"
 
@@ -344,14 +350,16 @@ TEST(Configuration, ANameThatIsNotAPlainFileIsNeitherReadNorWritten) {
   };
   const Case cases[] = {
       {"directory", [](const TempDir& d) { std::filesystem::create_directory(d / Cnf); }},
-      {"symbolic link",
-       [](const TempDir& d) {
-         d.write("target", settings_record(5, 6, 7, 0));
-         std::filesystem::create_symlink("target", d / Cnf);
-       }},
       {"dangling symbolic link",
        [](const TempDir& d) { std::filesystem::create_symlink("nowhere", d / Cnf); }},
       {"FIFO", [](const TempDir& d) { ::mkfifo((d / Cnf).c_str(), 0644); }},
+      {"symbolic link to a FIFO",
+       [](const TempDir& d) {
+         ::mkfifo((d / "pipe").c_str(), 0644);
+         std::filesystem::create_symlink("pipe", d / Cnf);
+       }},
+      {"symbolic link to a device that never ends",
+       [](const TempDir& d) { std::filesystem::create_symlink("/dev/zero", d / Cnf); }},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -369,10 +377,31 @@ TEST(Configuration, ANameThatIsNotAPlainFileIsNeitherReadNorWritten) {
     EXPECT_TRUE(m.host.messageSeen) << c.what;
     EXPECT_EQ(std::filesystem::symlink_status(dir / Cnf).type(), typeBefore) << c.what;
     EXPECT_FALSE(dir.exists(Temporary)) << c.what;
-    if (dir.exists("target")) {
-      EXPECT_EQ(dir.read("target"), settings_record(5, 6, 7, 0)) << c.what;
-    }
   }
+}
+
+// A link is how a configuration is shared between folders: it is read as the
+// file it names, and never rewritten, which would replace the link or write
+// through it to a file elsewhere.
+TEST(Configuration, ALinkToAPlainFileIsReadButNeverRewritten) {
+  TempDir dir;
+  const Bytes file = settings_record(5, 6, 7, 0) + bookmark_record(10, 1, 12, 12, 0, "ab");
+  dir.write("target", file);
+  std::filesystem::create_symlink("target", dir / Cnf);
+  SettingsMachine m(dir);
+  m.config.load_at_startup();
+  EXPECT_EQ(m.host.beeps, 0);
+  EXPECT_EQ(m.settings.leftMargin, 5);
+  EXPECT_EQ(m.input.speedMarker, 7);
+  EXPECT_EQ(m.bookmarks.count(), 1);
+
+  m.settings.leftMargin = 9;
+  m.expect_message();
+  EXPECT_FALSE(m.config.write_configuration());
+  EXPECT_TRUE(m.host.messageSeen);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / Cnf));
+  EXPECT_EQ(dir.read("target"), file);
+  EXPECT_FALSE(dir.exists(Temporary));
 }
 
 TEST(Configuration, ANameThatAppearsAfterStartUpAsALinkIsNotReplaced) {
@@ -389,23 +418,185 @@ TEST(Configuration, ANameThatAppearsAfterStartUpAsALinkIsNotReplaced) {
 
 // --- Saves that fail ----------------------------------------------------------------------
 
-TEST(Configuration, ASaveThatCannotCreateItsFileLeavesTheOldOneWhole) {
-  TempDir dir;
+// Runs `save` in a child process as a user who may write FOLIAN.CNF but not
+// the folder that holds it (root becomes nobody, who owns the file). The
+// child's exit status: 0 when `save` returned true, 1 when not, 77 when the
+// user could not be changed.
+int save_without_folder_rights(const TempDir& dir, const std::function<bool()>& save) {
+  constexpr uid_t Nobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root && dir.exists(Cnf)) {
+    if (::chown((dir / Cnf).c_str(), Nobody, Nobody) != 0) return 77;
+  }
+  ::chmod((dir / "").c_str(), 0555);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) ::_exit(77);
+    ::_exit(save() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod((dir / "").c_str(), 0700);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Where no new file can be put beside the configuration, the save writes it
+// in place, as the file itself allows.
+TEST(Configuration, WhereTheFolderTakesNoNewFileTheSaveIsWrittenInPlace) {
   const Bytes old = settings_record(5, 6, 7, 0) + bookmark_record(10, 1, 12, 12, 0, "keep me");
-  dir.write(Cnf, old);
+  const auto save_margin_1 = [](const TempDir& dir) {
+    SettingsMachine m(dir);
+    m.config.load_at_startup();
+    m.settings.leftMargin = 1;
+    m.expect_message();
+    return m.config.write_configuration() && !m.host.messageSeen;
+  };
+  {
+    TempDir dir;
+    dir.write(Cnf, old);
+    ::chmod((dir / Cnf).c_str(), 0640);
+    const int status = save_without_folder_rights(dir, [&] { return save_margin_1(dir); });
+    if (status == 77) GTEST_SKIP() << "the user could not be changed";
+    EXPECT_EQ(status, 0) << "a folder the user cannot write";
+    EXPECT_EQ(dir.read(Cnf).at(1), 1);
+    EXPECT_EQ(dir.read(Cnf).size(), old.size());
+    EXPECT_EQ(std::filesystem::status(dir / Cnf).permissions(), std::filesystem::perms(0640));
+    EXPECT_FALSE(dir.exists(Temporary));
+  }
+  {
+    TempDir dir;
+    dir.write(Cnf, old);
+    std::filesystem::create_directory(dir / Temporary);  // an obstacle no save removes
+    EXPECT_TRUE(save_margin_1(dir)) << "a folder that holds a directory under the temporary's name";
+    EXPECT_EQ(dir.read(Cnf).at(1), 1);
+  }
+  {
+    TempDir dir;  // no configuration yet, and none can be made
+    const int status = save_without_folder_rights(dir, [&] { return save_margin_1(dir); });
+    if (status == 77) GTEST_SKIP() << "the user could not be changed";
+    EXPECT_EQ(status, 1) << "the message was shown";
+    EXPECT_FALSE(dir.exists(Cnf));
+  }
+}
+
+TEST(Configuration, ASaveKeepsThePermissionsOfTheFileItReplaces) {
+  for (const auto mode : {0600, 0664, 0604}) {
+    TempDir dir;
+    dir.write(Cnf, settings_record(5, 6, 7, 0));
+    ::chmod((dir / Cnf).c_str(), static_cast<mode_t>(mode));
+    SettingsMachine m(dir);
+    m.config.load_at_startup();
+    m.settings.leftMargin = 1;
+    ASSERT_TRUE(m.config.write_configuration());
+    EXPECT_EQ(dir.read(Cnf).at(1), 1);
+    EXPECT_EQ(std::filesystem::status(dir / Cnf).permissions(), std::filesystem::perms(mode))
+        << std::oct << mode;
+  }
+}
+
+// The calls that make a save last, as the platform makes them: the test
+// program links its own fsync and renameat in front of the C library's.
+std::vector<std::string>* durabilityTrace = nullptr;
+
+std::string name_of(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::error_code ignored;
+  return std::filesystem::read_symlink(link, ignored).filename().string();
+}
+
+}  // namespace
+}  // namespace folian::test
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
+
+extern "C" int __wrap_fsync(int fd) {
+  using folian::test::durabilityTrace;
+  if (durabilityTrace != nullptr) durabilityTrace->push_back("commit " + folian::test::name_of(fd));
+  return __real_fsync(fd);
+}
+
+extern "C" int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  using folian::test::durabilityTrace;
+  if (durabilityTrace != nullptr) durabilityTrace->push_back(std::string("rename ") + from + " " + to);
+  return __real_renameat(fromFolder, from, toFolder, to);
+}
+
+namespace folian::test {
+namespace {
+
+TEST(Configuration, ASaveCommitsTheNewFileBeforeTheRenameAndTheFolderAfter) {
+  TempDir dir;
+  dir.write(Cnf, settings_record(5, 6, 7, 0));
   SettingsMachine m(dir);
   m.config.load_at_startup();
-  std::filesystem::create_directory(dir / Temporary);  // the new file cannot be made
-  m.settings.leftMargin = 1;
-  m.expect_message();
-  EXPECT_FALSE(m.config.write_configuration());
-  EXPECT_TRUE(m.host.messageSeen);
-  EXPECT_EQ(dir.read(Cnf), old);
+  std::vector<std::string> trace;
+  durabilityTrace = &trace;
+  const bool saved = m.config.write_configuration();
+  durabilityTrace = nullptr;
+  ASSERT_TRUE(saved);
+  const std::string folder = (dir / "").parent_path().filename().string();
+  EXPECT_EQ(trace, (std::vector<std::string>{"commit FOLIAN.CN$", "rename FOLIAN.CN$ FOLIAN.CNF",
+                                             "commit " + folder}));
+}
 
-  // Once the obstacle is gone the next save goes through.
-  std::filesystem::remove(dir / Temporary);
-  EXPECT_TRUE(m.config.write_configuration());
-  EXPECT_EQ(dir.read(Cnf).at(1), 1);
+// --- Huge files -------------------------------------------------------------------------
+
+// The read calls and bytes this process has made so far.
+struct ReadCounts {
+  long calls = 0;
+  long bytes = 0;
+};
+
+ReadCounts read_counts() {
+  std::ifstream io("/proc/self/io");
+  ReadCounts counts;
+  std::string key;
+  long value = 0;
+  while (io >> key >> value) {
+    if (key == "syscr:") counts.calls = value;
+    if (key == "rchar:") counts.bytes = value;
+  }
+  return counts;
+}
+
+void write_at(const TempDir& dir, off_t offset, const Bytes& bytes) {
+  const int fd = ::open((dir / Cnf).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// A huge file, sparse or not, holds up start-up only as long as reading its
+// first ConfigurationReadBytesMax bytes takes, a block at a time: what lies
+// beyond them is not read.
+TEST(Configuration, AHugeFileIsReadInBlocksAndNoFurtherThanTheLimit) {
+  const auto limit = static_cast<off_t>(ConfigurationReadBytesMax);
+  struct Case {
+    const char* what;
+    off_t laterRecord;  // where a second settings record lies, after holes
+    std::uint8_t left;  // the left margin taken
+  };
+  const Case cases[] = {
+      {"a record that ends at the limit is read", limit - 30, 1},
+      {"a record that begins at the limit is not", limit, 5},
+      {"nor one 8 MB in", 8 << 20, 5},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_at(dir, 0, settings_record(5, 6, 7, 0));
+    write_at(dir, c.laterRecord, settings_record(1, 2, 3, 2));
+    SettingsMachine m(dir);
+    const ReadCounts before = read_counts();
+    m.config.load_at_startup();
+    const ReadCounts after = read_counts();
+    EXPECT_EQ(m.settings.leftMargin, c.left) << c.what;
+    EXPECT_EQ(m.host.beeps, 0) << c.what;
+    // One read a block, and a few more for /proc/self/io itself.
+    EXPECT_LE(after.calls - before.calls, limit / static_cast<off_t>(ConfigurationBlockBytes) + 8) << c.what;
+    EXPECT_LE(after.bytes - before.bytes, limit + 8'192) << c.what;
+  }
 }
 
 // Lowers the file-size limit so that writes stop after `bytes`, for the life of the object.
