@@ -54,7 +54,7 @@ const CompiledTestBook& book_named(const std::string& name) {
   static std::map<std::string, CompiledTestBook> books;
   auto found = books.find(name);
   if (found != books.end()) return found->second;
-  CompiledTestBook book = name == "huge_prose"  ? huge_book(HugeMatter::Prose)
+  CompiledTestBook book = name == "huge_prose"   ? huge_book(HugeMatter::Prose)
                           : name == "huge_verse" ? huge_book(HugeMatter::Verse)
                                                  : corpus_book((name + ".txt").c_str());
   return books.emplace(name, std::move(book)).first->second;
@@ -149,7 +149,8 @@ class TimedPort final : public CommandPort {
 // A reading of a book whose layout answers to a TimedPort.
 struct TimedReading {
   explicit TimedReading(const BookBytes& book) : reading(book) {
-    layout = std::make_unique<Layout>(*reading.vocabulary, reading.reader, *reading.screen, reading.settings, port);
+    layout = std::make_unique<Layout>(*reading.vocabulary, reading.reader, *reading.screen, reading.settings,
+                                      port);
     layout->apply_margins(reading.settings.leftMargin, reading.settings.rightMargin);
     port.layout = layout.get();
   }
@@ -220,8 +221,9 @@ void BM_PageUp(benchmark::State& state, const char* name) {
   const CompiledTestBook& book = book_named(name);
   TimedReading timed(book.bytes);
   const int section = timed_section(book, timed.reading);
-  state.counters["section_tokens"] = static_cast<double>(timed.reading.vocabulary->section_start(section + 1) -
-                                                         timed.reading.vocabulary->section_start(section));
+  state.counters["section_tokens"] =
+      static_cast<double>(timed.reading.vocabulary->section_start(section + 1) -
+                          timed.reading.vocabulary->section_start(section));
   time_moves(state, timed, section + 1,
              [&] { return upward_sweep(*timed.reading.vocabulary, section, true, 60); });
 }
@@ -253,8 +255,10 @@ void BM_ChapterEnd(benchmark::State& state, const char* name) {
   time_moves(state, timed, first, [] {
     std::vector<TimedPort::Move> moves;
     for (int i = 0; i < 20; ++i) {
-      moves.push_back({[](Layout& layout) { return layout.chapter_end() ? Step::Resume : Step::Stay; }, true});
-      moves.push_back({[](Layout& layout) { return layout.chapter_start() ? Step::Resume : Step::Stay; }, false});
+      moves.push_back(
+          {[](Layout& layout) { return layout.chapter_end() ? Step::Resume : Step::Stay; }, true});
+      moves.push_back(
+          {[](Layout& layout) { return layout.chapter_start() ? Step::Resume : Step::Stay; }, false});
     }
     return moves;
   });
@@ -271,7 +275,8 @@ void BM_Relay(benchmark::State& state, const char* name) {
     std::vector<TimedPort::Move> moves;
     for (int i = 0; i < 40; ++i) {
       for (int k = 0; k < 7; ++k)
-        moves.push_back({[](Layout& layout) { return layout.page_down() ? Step::Resume : Step::Stop; }, false});
+        moves.push_back(
+            {[](Layout& layout) { return layout.page_down() ? Step::Resume : Step::Stop; }, false});
       moves.push_back({[&settings](Layout& layout) {
                          settings.plainCharacters = !settings.plainCharacters;
                          return layout.relay_at_top() ? Step::Resume : Step::Stay;

@@ -6,10 +6,6 @@
 // from the last checkpoint before the lines it skips. Every checkpoint comes
 // from a pass that skipped every line since the section's start, so restoring
 // one leaves the engine exactly where laying the section again would.
-#include <algorithm>
-#include <cassert>
-#include <cstring>
-
 #include "layout/layout.h"
 
 namespace folian {

@@ -58,7 +58,7 @@ struct LineCheckpoint {
   std::uint8_t currentChar;
   std::uint8_t glue;
   std::uint8_t lastCutCarriedRest;
-  std::uint8_t cellCount;                      // cells from the line start to the cursor
+  std::uint8_t cellCount;                     // cells from the line start to the cursor
   std::uint8_t cells[2 * RowCacheLineCells];  // character and attribute of each
 };
 static_assert(std::is_trivially_default_constructible_v<LineCheckpoint>);

@@ -27,12 +27,47 @@ inline std::string huge_section_source(HugeMatter matter, std::size_t tokens, bo
                                        std::uint32_t seed = 1) {
   std::mt19937 random(seed);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
-  static const std::vector<std::string> words{
-      "the",   "of",     "and",     "a",      "to",         "in",        "light", "colour",   "prism",
-      "ray",   "glass",  "was",     "he",     "she",        "it",        "which", "refracted", "London",
-      "sun",   "water",  "through", "upon",   "experiment", "therefore", "white", "red",       "violet",
-      "made",  "seen",   "at",      "by",     "with",       "from",      "her",   "his",       "their",
-      "night", "summer", "winter",  "window", "notwithstanding"};
+  static const std::vector<std::string> words{"the",
+                                              "of",
+                                              "and",
+                                              "a",
+                                              "to",
+                                              "in",
+                                              "light",
+                                              "colour",
+                                              "prism",
+                                              "ray",
+                                              "glass",
+                                              "was",
+                                              "he",
+                                              "she",
+                                              "it",
+                                              "which",
+                                              "refracted",
+                                              "London",
+                                              "sun",
+                                              "water",
+                                              "through",
+                                              "upon",
+                                              "experiment",
+                                              "therefore",
+                                              "white",
+                                              "red",
+                                              "violet",
+                                              "made",
+                                              "seen",
+                                              "at",
+                                              "by",
+                                              "with",
+                                              "from",
+                                              "her",
+                                              "his",
+                                              "their",
+                                              "night",
+                                              "summer",
+                                              "winter",
+                                              "window",
+                                              "notwithstanding"};
   auto word = [&] { return words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))]; };
   std::string text =
       "Title: One Long Section\nAuthor: Test\nYears: 2026\nCopyright: no copyright\n\n# The long chapter\n";
@@ -88,7 +123,8 @@ inline std::string huge_section_source(HugeMatter matter, std::size_t tokens, bo
       text += pick(6) == 0 ? "? " : ". ";
     }
     text += "\n\n";
-    if (wideRuns && pick(400) == 0) text += std::string(static_cast<std::size_t>(85 + pick(30)), '=') + "\n\n";
+    if (wideRuns && pick(400) == 0)
+      text += std::string(static_cast<std::size_t>(85 + pick(30)), '=') + "\n\n";
   }
   for (int chapter = 2; chapter <= 16; ++chapter) {
     text += "\n# Chapter " + std::to_string(chapter) + "\nA short chapter of light.\n";

@@ -24,7 +24,8 @@ TEST(Paging, ForwardToTheEndAndBackShowsTheSamePagesWithTheRowCacheAndWithoutIt)
         Reading reading(build_book(generate_book(seed)), g.left, g.right, g.notesMode);
         reading.layout->set_row_cache_enabled(rowCache);
         expect_forward_and_back_agree(reading, "seed " + std::to_string(seed) + " margins " +
-                                                   std::to_string(g.left) + (rowCache ? "" : " without the cache"));
+                                                   std::to_string(g.left) +
+                                                   (rowCache ? "" : " without the cache"));
       }
     }
   }

@@ -4,20 +4,21 @@
 // (prose with notes and wide runs, wrapped verse), in every notes mode and at
 // several margins; and the whole-book paging properties hold on the huge
 // books.
+#include "layout/row_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
-#include <tuple>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 #include "compiler.h"
 #include "layout/book_fixture.h"
 #include "layout/book_generator.h"
 #include "layout/huge_section_book.h"
 #include "layout/paging_properties.h"
-#include "layout/row_cache.h"
 
 namespace folian::test {
 namespace {
@@ -129,8 +130,8 @@ const Setting Settings[] = {{12, 12, 1}, {0, 0, 2}, {19, 19, 0}, {3, 17, 2}, {12
 TEST(RowCache, TheSameCommandsShowTheSamePagesWithAndWithoutItOnGeneratedBooks) {
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     const Setting& setting = Settings[seed % std::size(Settings)];
-    expect_cache_changes_nothing(build_book(generate_book(seed)), LayoutSettings{}.chapterFirstSection, setting,
-                                 seed, 80, "generated " + std::to_string(seed));
+    expect_cache_changes_nothing(build_book(generate_book(seed)), LayoutSettings{}.chapterFirstSection,
+                                 setting, seed, 80, "generated " + std::to_string(seed));
   }
 }
 
@@ -154,8 +155,9 @@ TEST(RowCache, TheSameCommandsShowTheSamePagesWithAndWithoutItInAHugeSection) {
         const Setting setting{margins.left, margins.right, notesMode};
         const auto seed = static_cast<std::uint32_t>(7 * notesMode + margins.left);
         expect_cache_changes_nothing(book.bytes, book.chapters, setting, seed, 24,
-                                     (matter == HugeMatter::Prose ? "prose" : "verse") + std::string(" notes ") +
-                                         std::to_string(notesMode) + " margin " + std::to_string(margins.left));
+                                     (matter == HugeMatter::Prose ? "prose" : "verse") +
+                                         std::string(" notes ") + std::to_string(notesMode) + " margin " +
+                                         std::to_string(margins.left));
       }
     }
   }
