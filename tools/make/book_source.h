@@ -34,11 +34,14 @@ inline constexpr std::uint8_t ClosingQuote = 0xAA;
 
 enum class PieceKind : std::uint8_t { Character, Control, PageNumber };
 
+// One character or control of the text. A page number is a PageNumber piece
+// whose `scalar` counts the Character pieces that follow it and spell the
+// number as written; so every piece stays small (16 bytes), a text costs no
+// more than a few times its size.
 struct Piece {
   PieceKind kind = PieceKind::Character;
-  char32_t scalar = 0;       // Character
   std::uint8_t control = 0;  // Control
-  std::u32string text;       // PageNumber: the number as written
+  char32_t scalar = 0;       // Character; PageNumber: the characters that follow
   int line = 0;
   int column = 0;
 };
@@ -59,6 +62,7 @@ struct BookSource {
   int titleLine = 0, authorLine = 0, yearsLine = 0, copyrightLine = 0;
   std::vector<SectionSource> sections;  // section 0 is the help text
   std::vector<ChapterSource> chapters;
+  std::vector<std::string> warnings;  // what the input's reading changed, for the user to check
 };
 
 inline Piece character_piece(char32_t c, int line, int column) {

@@ -5,8 +5,10 @@
 #include <iostream>
 
 #include "compiler.h"
+#include "size_estimate.h"
 #include "text_dump.h"
 #include "text_file.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 using namespace folian::make;
@@ -14,13 +16,13 @@ using namespace folian::make;
 namespace {
 
 constexpr const char* Usage =
-    "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats]\n"
+    "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats] [--chapters]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
-    "[--picture PNG] [--stats]\n"
+    "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX] [--volumes]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
-  bool plain = false, stats = false;
+  bool plain = false, stats = false, chapters = false, volumes = false;
   std::string input, outputDir, textFile, helpFile;
   PlainOptions plainOptions;
   CompileOptions compile;
@@ -39,6 +41,13 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       a.plain = true;
     } else if (arg == "--stats") {
       a.stats = true;
+    } else if (arg == "--volumes") {
+      a.volumes = true;
+    } else if (arg == "--chapters") {
+      a.chapters = true;
+    } else if (arg == "--chapter-pattern") {
+      if (!value(v)) return false;
+      a.plainOptions.chapterPattern = v;
     } else if (arg == "-o" || arg == "--output") {
       if (!value(a.outputDir)) return false;
     } else if (arg == "--text") {
@@ -68,7 +77,26 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       return false;
     }
   }
+  if (a.volumes && (!a.plain || !a.textFile.empty())) return false;  // volumes of a plain text, no --text
   return !a.input.empty() && !a.outputDir.empty();
+}
+
+// The chapters as the go-to menu offers them, with the source line of each.
+std::string chapter_list(const std::vector<ChapterSource>& chapters) {
+  std::string out;
+  for (std::size_t c = 0; c < chapters.size(); ++c) {
+    char head[48];
+    std::snprintf(head, sizeof head, "%2zu  line %-6d ", c + 1, chapters[c].line);
+    out += head;
+    if (chapters[c].title.empty()) {
+      std::snprintf(head, sizeof head, "Chapter %02zu (no heading)", c + 1);
+      out += head;
+    } else {
+      out += to_utf8(chapters[c].title);
+    }
+    out += "\n";
+  }
+  return out;
 }
 
 int fail(const std::string& message) {
@@ -92,6 +120,24 @@ bool write_dump(const CompiledBook& book, const std::string& path, std::string& 
   return true;
 }
 
+// DIR/1, DIR/2, ...: each volume a complete book.
+int make_volumes(const std::string& source, const Arguments& a) {
+  const VolumesResult result = compile_volumes(source, a.plainOptions, a.compile);
+  for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
+  if (!result.ok) return fail(a.input + ": " + result.error);
+  std::string error;
+  for (std::size_t k = 0; k < result.volumes.size(); ++k) {
+    const fs::path dir = fs::path(a.outputDir) / std::to_string(k + 1);
+    if (!write_book_files(result.volumes[k].book, dir, error)) return fail(error);
+    if (a.stats || a.chapters)
+      std::cout << "Volume " << k + 1 << " of " << result.volumes.size() << ": " << dir.string() << "\n";
+    if (a.stats) std::cout << format_stats(result.volumes[k].book.stats);
+    if (a.stats || a.chapters) std::cout << chapter_list(result.volumes[k].chapters);
+  }
+  std::cerr << "folian-make: " << result.volumes.size() << " volumes in " << a.outputDir << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +145,15 @@ int main(int argc, char** argv) {
   if (!parse_arguments(argc, argv, a)) {
     std::cerr << Usage;
     return 2;
+  }
+  std::error_code ec;
+  const std::uintmax_t inputBytes = fs::file_size(a.input, ec);
+  if (!ec && inputBytes > InputBytesMax) {
+    SizeEstimate tooLarge;
+    tooLarge.bytes = static_cast<std::size_t>(inputBytes);
+    std::string error;
+    may_fit_one_book(tooLarge, error);
+    return fail(a.input + ": " + error);
   }
   std::string source;
   if (!read_text_file(a.input, source)) return fail("cannot read " + a.input);
@@ -108,8 +163,10 @@ int main(int argc, char** argv) {
     a.compile.helpText = help;
   }
   a.compile.baseDir = fs::path(a.input).parent_path();
+  if (a.volumes) return make_volumes(source, a);
   const CompileResult result =
       a.plain ? compile_plain(source, a.plainOptions, a.compile) : compile_source(source, a.compile);
+  for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
   if (!result.ok) return fail(a.input + ": " + result.error);
   std::string error;
   if (!a.textFile.empty()) {
@@ -121,5 +178,6 @@ int main(int argc, char** argv) {
   if (!write_book_files(result.book, a.outputDir, error)) return fail(error);
   if (!a.textFile.empty() && !write_dump(result.book, a.textFile, error)) return fail(error);
   if (a.stats) std::cout << format_stats(result.book.stats);
+  if (a.stats || a.chapters) std::cout << chapter_list(result.chapters);
   return 0;
 }

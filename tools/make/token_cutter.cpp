@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "book_tokens.h"
 
 namespace folian::make {
@@ -23,7 +25,9 @@ bool is_control(const Item& item, std::uint8_t code) {
 std::vector<Item> map_pieces(const SectionSource& section, const CharacterMap& map) {
   std::vector<Item> items;
   bool noteOpen = false;
-  for (const Piece& p : section.pieces) {
+  const std::vector<Piece>& pieces = section.pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
     Item item;
     item.line = p.line;
     item.column = p.column;
@@ -37,7 +41,8 @@ std::vector<Item> map_pieces(const SectionSource& section, const CharacterMap& m
       }
     } else {
       item.pageNumber = true;
-      for (const char32_t c : p.text) item.pageBytes.push_back(static_cast<char>(map.code(c)));
+      for (std::size_t k = 0; k < p.scalar && i + 1 < pieces.size(); ++k)
+        item.pageBytes.push_back(static_cast<char>(map.code(pieces[++i].scalar)));
     }
     items.push_back(std::move(item));
   }
@@ -87,6 +92,23 @@ void push_punctuation(const std::vector<Item>& items, std::size_t from, std::siz
   flush();
 }
 
+// A word holds at most 45 characters. A longer run of word characters (a long
+// chemical name, a number of many digits) is cut into words of 45 joined by a
+// token that switches italics on and off: it draws nothing and, being
+// punctuation, keeps the engine from putting a space before the next piece.
+void push_word(const std::vector<Item>& items, std::size_t from, std::size_t to, SectionTokens& out) {
+  for (std::size_t start = from; start < to; start += SpellingCharsMax) {
+    const std::size_t end = std::min(to, start + SpellingCharsMax);
+    if (start > from) {
+      out.push_back(
+          BookToken{std::string(WordJoin), TokenKind::Punctuation, items[start].line, items[start].column});
+    }
+    BookToken token{{}, TokenKind::Word, items[start].line, items[start].column};
+    for (std::size_t k = start; k < end; ++k) token.bytes.push_back(static_cast<char>(items[k].byte));
+    out.push_back(std::move(token));
+  }
+}
+
 bool cut_section(std::vector<Item>& items, SectionTokens& out, std::string& error) {
   std::size_t i = 0;
   while (i < items.size()) {
@@ -104,14 +126,7 @@ bool cut_section(std::vector<Item>& items, SectionTokens& out, std::string& erro
     std::size_t j = i;
     while (j < items.size() && !items[j].pageNumber && is_word_code(items[j].byte) == word) ++j;
     if (word) {
-      if (j - i > SpellingCharsMax) {
-        error = "line " + std::to_string(first.line) + ", column " + std::to_string(first.column) +
-                ": a word of more than 45 characters";
-        return false;
-      }
-      BookToken token{{}, TokenKind::Word, first.line, first.column};
-      for (std::size_t k = i; k < j; ++k) token.bytes.push_back(static_cast<char>(items[k].byte));
-      out.push_back(std::move(token));
+      push_word(items, i, j, out);
     } else {
       push_punctuation(items, i, j, out);
     }

@@ -1,8 +1,10 @@
-// folian-window: the reader in a window, for the book in the current directory.
+// folian-window: the reader in a window, for the book in the folder named on
+// the command line (the current directory, or the installed sample book).
 // The same program as folian on the terminal; only the host differs.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "book/builtin_book.h"
 #include "frame/program.h"
+#include "platform/hosts/common/book_places.h"
 #include "platform/hosts/common/character_map.h"
 #include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/common/screen_text.h"
@@ -31,8 +34,24 @@ void print_final_text(const folian::Pc& pc, const folian::CharacterMap& map) {
 
 int main(int argc, char** argv) {
   SDL_SetMainReady();
-  const std::string tail = folian::command_tail(argc, argv);
-  const folian::CharacterMap map = folian::CharacterMap::for_book(AT_FDCWD, folian::builtin_book_info());
+  // The first argument that names a folder is the book's; the rest is the
+  // PC's command tail (/m, -g).
+  std::string folder = ".";
+  bool folderGiven = false;
+  std::vector<char*> tailArguments{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    struct stat st {};
+    if (!folderGiven && ::stat(argv[i], &st) == 0 && S_ISDIR(st.st_mode)) {
+      folder = argv[i];
+      folderGiven = true;
+    } else {
+      tailArguments.push_back(argv[i]);
+    }
+  }
+  const std::string tail = folian::command_tail(static_cast<int>(tailArguments.size()), tailArguments.data());
+  const folian::BookPlaces places(folder, folderGiven, "/proc/self/exe", folian::builtin_book_info());
+  if (!places.note().empty()) std::fprintf(stderr, "folian-window: %s", places.note().c_str());
+  const folian::CharacterMap map = folian::CharacterMap::for_book(places.book_fd(), folian::builtin_book_info());
   folian::SdlEvents events;
   folian::WindowHost host(events, map);
   const bool shown = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && host.open();
@@ -42,6 +61,7 @@ int main(int argc, char** argv) {
   config.display = shown ? folian::DisplayKind::ColourVga : folian::DisplayKind::None;
   config.mousePresent = true;
   config.commandTail = tail.c_str();
+  config.folders = &places;
   folian::Pc pc(host, config);
   const folian::RomFontStatus font = folian::install_rom_font(pc);
   if (!shown) pc.request_close();  // nothing to read keys from

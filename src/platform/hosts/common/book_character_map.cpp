@@ -29,11 +29,14 @@ bool read_book_info_file(int directoryFd, BookInfo& info) {
 
 }  // namespace
 
+bool read_book_info(int directoryFd, BuiltinBytes builtin, BookInfo& info) {
+  if (read_book_info_file(directoryFd, info)) return true;
+  return builtin.size != 0 && parse_book_info(builtin.bytes, builtin.size, info);
+}
+
 bool apply_book_character_map(int directoryFd, BuiltinBytes builtin, CharacterMap& map) {
   auto info = std::make_unique<BookInfo>();
-  if (!read_book_info_file(directoryFd, *info)) {
-    if (builtin.size == 0 || !parse_book_info(builtin.bytes, builtin.size, *info)) return false;
-  }
+  if (!read_book_info(directoryFd, builtin, *info)) return false;
   for (int code = 0; code < 256; ++code) {
     map.set(static_cast<std::uint8_t>(code),
             static_cast<char32_t>(info->unicodeMap[static_cast<std::size_t>(code)]));
