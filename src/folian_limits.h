@@ -38,6 +38,26 @@ inline constexpr std::size_t ChapterTitleCharsMax = 40;
 inline constexpr std::size_t TokenStreamWordsMax = RawDataBytes / 4;  // 36,232
 inline constexpr std::size_t TokenLoadPieceBytes = 16'000;
 
+// The layout's row-start cache: checkpoints of the engine at the lines of
+// hidden passes from a section's start (each with the cells its line holds so
+// far), kept per section and layout settings, so that a backward move or a
+// re-lay lays about a page instead of the whole section. The pool is shared
+// by the keys; a key that alone fills it keeps every other checkpoint and
+// doubles its spacing.
+inline constexpr std::size_t RowCacheCheckpoints = 2'048;
+inline constexpr std::size_t RowCacheChunkCheckpoints = 64;  // the pool is handed out in chunks
+inline constexpr std::size_t RowCacheKeys = 8;               // sections and settings kept at once
+inline constexpr int RowCacheStrideLines = 4;                // lines between checkpoints to begin with
+inline constexpr int RowCacheLineCells = 24;                 // a line holding more waits for the next token
+inline constexpr std::size_t RowCacheCheckpointBytesMax = 96;
+inline constexpr std::size_t RowCacheBytes = RowCacheCheckpoints * RowCacheCheckpointBytesMax;
+// Stream marks: the token reader's place every 1,024 tokens of a section, so
+// that a resume inside a section reads at most that many tokens.
+inline constexpr int TokenBitsMin = 5;  // a class 0 token: one prefix bit and four value bits
+inline constexpr std::size_t TokensMax = TokenStreamWordsMax * 32 / TokenBitsMin;
+inline constexpr std::uint32_t StreamMarkTokens = 1'024;
+inline constexpr std::size_t StreamMarkCount = TokensMax / StreamMarkTokens + 1;
+
 // The font patch.
 inline constexpr std::size_t GlyphBytes = 16;
 inline constexpr std::size_t GlyphSlotCount = 81;
@@ -75,6 +95,11 @@ static_assert(ReadingAreaBytes <= HelpPageOffset, "the help page lies past the r
 static_assert(HelpPageOffset + ScreenRows * RowBytes <= TextMemoryBytes);
 static_assert(TokenStreamWordsMax * 4 <= RawDataBytes);
 static_assert(4 * 80 * 480 / 8 / 4 <= 38'400, "one graphics plane of 640 x 480");
+static_assert(RowCacheCheckpoints % RowCacheChunkCheckpoints == 0);
+static_assert(RowCacheCheckpoints / RowCacheChunkCheckpoints <= 255, "chunk numbers fit a byte");
+static_assert(RowCacheKeys >= 2, "a page back falls back to the section before while it keeps its own");
+static_assert(RowCacheLineCells <= LineBufferCells);
+static_assert((StreamMarkTokens & (StreamMarkTokens - 1)) == 0, "a mark is due when the low bits are clear");
 static_assert(23 * ScreenColumns * 2 <= SaveAreaBytes, "the largest dialog rectangle fits the save area");
 
 }  // namespace folian

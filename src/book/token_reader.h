@@ -16,6 +16,15 @@ struct WordToken {
   std::uint16_t value = 0;
 };
 
+// Where the reader stands in the stream: restoring it reads on exactly as the
+// reader would have from there.
+struct StreamMark {
+  std::uint32_t nextWord = 0;
+  std::uint32_t bitBuffer = 0;
+  std::uint16_t onceOnlyCounter = 0;
+  std::uint8_t unreadBits = 0;
+};
+
 class TokenReader {
  public:
   // The stream: `wordCount` little-endian 32-bit words already converted to
@@ -24,6 +33,15 @@ class TokenReader {
   void prime(int bits);  // loads word nextWord, leaves its `bits` low bits unread
   WordToken read_token();
   void seek_section(const SectionSeekRecord& record);
+  StreamMark mark() const {
+    return StreamMark{nextWord, bitBuffer, onceOnlyCounter, static_cast<std::uint8_t>(unreadBits)};
+  }
+  void seek(const StreamMark& mark) {
+    nextWord = mark.nextWord;
+    bitBuffer = mark.bitBuffer;
+    onceOnlyCounter = mark.onceOnlyCounter;
+    unreadBits = mark.unreadBits;
+  }
   // Reads forward to the first token of class `wordClass`, adding one to
   // `tokenCount` per token; other classes' values are skipped undecoded.
   WordToken scan_to_class(int wordClass, std::uint32_t& tokenCount);

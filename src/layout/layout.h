@@ -14,6 +14,8 @@
 #include "layout/layout_settings.h"
 #include "layout/line_buffer.h"
 #include "layout/line_sink.h"
+#include "layout/row_cache.h"
+#include "layout/stream_marks.h"
 #include "layout/text_position.h"
 #include "platform/pc.h"
 #include "ui/screen.h"
@@ -48,7 +50,10 @@ class Layout {
   static bool is_word_character(std::uint8_t c) { return WordCharacter[c] != 0; }
   // Drops the line in progress at the next return to the engine and goes on
   // with the next token of the stream (the hand-over from the help page).
-  void raise_restart_request() { restartRequest_ = true; }
+  void raise_restart_request() {
+    restartRequest_ = true;
+    checkpointLine_ = NoCheckpoint;
+  }
   bool restart_requested() const { return restartRequest_; }
 
   bool end_of_text() const { return endOfText_; }
@@ -109,6 +114,12 @@ class Layout {
   // Where the line being handed out ends: the next line starts there.
   const TextPosition& next_line_start() const { return breakPos_; }
 
+  // Whether hidden passes start from the row-start cache and resumes from the
+  // stream marks (on by default). Off, every backward move and re-lay lays
+  // its section from the start, as the pages they show are defined.
+  void set_row_cache_enabled(bool enabled);
+  bool row_cache_enabled() const { return cacheEnabled_; }
+
   // Replaces the special characters of the screen font by plain ones.
   static void substitute_plain_characters(ScreenCell* cells, int count);
 
@@ -149,6 +160,19 @@ class Layout {
   int right_end() const { return left_ + width_; }
   Flow await();
 
+  // The row-start cache and the stream marks (checkpoints.cpp).
+  RowCacheKey cache_key(int section) const;
+  void start_pass(int section);
+  void take_checkpoint();
+  void restore_checkpoint(const LineCheckpoint& checkpoint);
+  void restore_before_token(std::uint32_t token);
+  std::uint32_t restore_at_line(std::uint32_t line);
+  void note_stream_mark();
+  void resume_near(std::uint32_t tokenNumber, int section);
+  void note_token_read() {
+    if ((tokenCounter_ & (StreamMarkTokens - 1)) == 0 && cacheEnabled_) note_stream_mark();
+  }
+
   // Page buffer (page_buffer.cpp, movement.cpp).
   Flow emit_line(int lastCell, CutKind kind);
   bool is_line_before_target(CutKind kind);
@@ -157,7 +181,6 @@ class Layout {
   void measure_verse(const ScreenCell* first, int count);
   void mark_word(int row);
   Flow page_back_reached(int lines);
-  bool resume_page_back(int lines);
   Flow target_check();
   void approach_reached();
   void show_found_line();
@@ -212,11 +235,6 @@ class Layout {
   RowStartTable rowStarts_{};
   int currentRow_ = 0;
   int lineCounter_ = 0;
-  // Where the lines skipped since the last restart end (entry k % 32 after
-  // line k): a page back that has counted its lines starts its page from here
-  // instead of laying the section a second time.
-  static constexpr int RecentLineEnds = 32;
-  std::array<TextPosition, RecentLineEnds> recentLineEnds_{};
   std::uint32_t skipCount_ = 0;
   TargetMode targetMode_ = TargetMode::None;
   CountingMode countingMode_ = CountingMode::None;
@@ -232,6 +250,19 @@ class Layout {
   bool marginsChangedInNote_ = false;
   bool noteTarget_ = false;
   int pendingWordMark_ = 0;
+
+  // Row-start cache state. A pass from a section's start takes a checkpoint
+  // when the line counter reaches checkpointLine_, as long as every line so
+  // far was skipped and nothing but the engine changed its state; anything
+  // else sets NoCheckpoint.
+  static constexpr int NoCheckpoint = 0x7FFF'FFFF;
+  bool cacheEnabled_ = true;
+  int passSection_ = 0;
+  int passSlot_ = -1;
+  int checkpointLine_ = NoCheckpoint;
+  bool checkpointRestored_ = false;  // the next restart goes on from the restored state
+  RowCache rowCache_;
+  StreamMarks streamMarks_;
 };
 
 inline constexpr std::uint32_t SkipUntilTarget = 0xFFFF;

@@ -72,6 +72,7 @@ void Layout::reset_to_section(int section, RowZero rowZero) {
   lineCounter_ = 0;
   restartRequest_ = true;
   if (rowZero == RowZero::Record) rowStarts_[0] = breakPos_;
+  start_pass(section);
 }
 
 // Reads the next token and counts it. Every reading of the text goes through
@@ -81,12 +82,15 @@ Spelling Layout::read_counted_token() {
   const WordToken token = reader_.read_token();
   ++tokenCounter_;
   if (reader_.overran()) return Spelling{EndOfTextWord, sizeof EndOfTextWord};
+  note_token_read();
   return vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
 }
 
 void Layout::resume_at(const TextPosition& position) {
   const int section = section_of(position.tokenNumber, position.remaining);
   restart_at_section(section, RowZero::Keep);
+  checkpointLine_ = NoCheckpoint;  // the lines laid from here are not a section's from its start
+  resume_near(position.tokenNumber, section);
   Spelling spelling{};
   while (tokenCounter_ < position.tokenNumber) {
     spelling = read_counted_token();
@@ -118,6 +122,7 @@ void Layout::apply_margins(int left, int right) {
   width_ = ScreenColumns - left - right;
   hangingEnd_ = left_ + 4;
   line_.cells.fill(BLANK_CELL);
+  checkpointLine_ = NoCheckpoint;
 }
 
 void Layout::set_flags_and_style(std::uint8_t flags, std::uint8_t style) {
@@ -148,6 +153,10 @@ Layout::Flow Layout::await() {
 // A fresh line after a restart, taking up the resume request if there is one.
 Layout::Flow Layout::begin_after_restart() {
   restartRequest_ = false;
+  if (checkpointRestored_) {
+    checkpointRestored_ = false;
+    return Flow::Go;
+  }
   line_.cursor = left_;
   glue_ = false;
   noteSpaceToken_ = 0;
@@ -185,6 +194,7 @@ Layout::Flow Layout::begin_after_restart() {
 
 // One token: read it, look it up, run the target check, then classify it.
 Layout::Flow Layout::lay_next_token() {
+  if (lineCounter_ >= checkpointLine_) take_checkpoint();
   if (replayToken_) {
     replayToken_ = false;
   } else {

@@ -34,6 +34,7 @@ bool Layout::set_up_page_back(const TextPosition& target, int section, bool coun
   countRequest_ = countRequest;
   skipCount_ = SkipUntilTarget;
   currentRow_ = 0;
+  restore_before_token(target_.tokenNumber);  // `target` may be row 0's start, which the restart rewrote
   return true;
 }
 

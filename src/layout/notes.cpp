@@ -127,6 +127,7 @@ Layout::Flow Layout::hidden_target_check(bool pageNumber) {
       targetMode_ = TargetMode::FindApproach;
       skipCount_ = SkipUntilTarget;
       currentRow_ = 0;
+      restore_before_token(approachToken_);
       return Flow::Restart;
     case TargetMode::PageBack:
       if (t != target_.tokenNumber) return Flow::Go;

@@ -40,7 +40,6 @@ Layout::Flow Layout::emit_line(int lastCell, CutKind kind) {
   if (style_ & StyleBits::Poetry) measure_verse(&line_.at(left_), count);
   flags_ &= static_cast<std::uint8_t>(~LayoutFlags::PerLine);
   rowStarts_[0] = breakPos_;
-  recentLineEnds_[static_cast<std::size_t>(lineCounter_ % RecentLineEnds)] = breakPos_;
   return Flow::Go;
 }
 
@@ -56,6 +55,7 @@ bool Layout::is_line_before_target(CutKind kind) {
 }
 
 Layout::Flow Layout::show_line(int count) {
+  checkpointLine_ = NoCheckpoint;  // a shown line leaves other state than a skipped one
   align_and_measure(count);
   if (sink_ != nullptr) {
     if (sink_->copy_line(shown_.data(), count)) return Flow::Go;
@@ -118,52 +118,25 @@ void Layout::mark_word(int row) {
     cell->attr = 0x60;
 }
 
-// The counted lines of a page back have reached the target.
-// The page ends with line `lines` of the pass: it starts after line
-// lines - 25, whose end the pass has kept. Resuming there lays the same rows
-// that laying the section again and skipping to it would, as a re-lay of a top
-// row does; a row that continues a verse line or lies inside a note keeps the
-// longer way, which knows the state before it.
-bool Layout::resume_page_back(int lines) {
-  const auto line_end = [this](int line) {
-    return line == 0 ? section_start_position(vocabulary_.section_start(pageBackSection_))
-                     : recentLineEnds_[static_cast<std::size_t>(line % RecentLineEnds)];
-  };
-  const int before = lines - ScreenRows;
-  const TextPosition start = line_end(before);
-  if ((start.flags & LayoutFlags::ContinuationLine) != 0 || (start.style & StyleBits::Notes) != 0)
-    return false;
-  // A run wider than the text area is carried on row after row from one
-  // position, so such a row's start does not name it alone.
-  const auto same_place = [&start](const TextPosition& other) {
-    return other.tokenNumber == start.tokenNumber && other.remaining == start.remaining;
-  };
-  if (before > 0 && same_place(line_end(before - 1))) return false;
-  if (same_place(line_end(before + 1))) return false;
-  countRequest_ = false;
-  targetMode_ = TargetMode::None;
-  countingMode_ = CountingMode::None;
-  resume_at(start);
-  rowStarts_[0] = start;
-  skipCount_ = 0;
-  currentRow_ = 0;
-  return true;
-}
-
+// The counted lines of a page back have reached the target: the page ends
+// with line `lines` of the pass. The section is laid again from its start,
+// skipping all but the last 25 lines, or from the last checkpoint among the
+// lines skipped.
 Layout::Flow Layout::page_back_reached(int lines) {
-  if (lines >= ScreenRows && resume_page_back(lines)) return Flow::Restart;
   if (lines >= ScreenRows || pageBackSection_ <= 1) {
     countRequest_ = false;
     targetMode_ = TargetMode::None;
     countingMode_ = CountingMode::None;
     restart_at_section(lines >= ScreenRows ? pageBackSection_ : 1, RowZero::Record);
-    skipCount_ = lines >= ScreenRows ? static_cast<std::uint32_t>(lines - ScreenRows) : 0;
+    const std::uint32_t skip = lines >= ScreenRows ? static_cast<std::uint32_t>(lines - ScreenRows) : 0;
+    skipCount_ = skip - restore_at_line(skip);
     currentRow_ = 0;
     return Flow::Restart;
   }
   --pageBackSection_;
   countingMode_ = CountingMode::None;
   reset_to_section(pageBackSection_, RowZero::Record);
+  restore_before_token(target_.tokenNumber);
   return Flow::Restart;
 }
 

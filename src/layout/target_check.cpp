@@ -59,6 +59,7 @@ Layout::Flow Layout::arrive_at_target() {
 // at the target point of this token, keeping the note's state.
 Layout::Flow Layout::arrive_inside_note() {
   marginsChangedInNote_ = false;
+  checkpointLine_ = NoCheckpoint;  // the note's saved state changes below
   rowStarts_[0].tokenNumber = tokenCounter_;
   int wanted = target_.remaining;
   int k = tokenLength_;
@@ -115,11 +116,13 @@ void Layout::set_find_approach(const FindApproach& approach) {
   targetMode_ = TargetMode::FindApproach;
   skipCount_ = SkipUntilTarget;
   currentRow_ = 0;
+  restore_before_token(approachToken_);
 }
 
 // A find's approach token has been read: the line in progress is still
 // skipped, and the next one starts the page.
 void Layout::approach_reached() {
+  checkpointLine_ = NoCheckpoint;  // the approach changes the engine's flags
   skipCount_ = 1;
   flags_ &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
   targetMode_ = TargetMode::FindHighlightWait;

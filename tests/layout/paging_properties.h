@@ -56,10 +56,13 @@ inline void expect_forward_and_back_agree(Reading& reading, const std::string& l
 
 // A random sequence of commands (movement, notes mode, margins, plain
 // characters), then the page must equal a fresh re-lay of its top row.
+// The page is compared with a re-lay that lays its section from the start
+// (no row-start cache), which is how re-lays are defined.
 inline void expect_relay_agrees(const BookBytes& book, const ChapterFirstSection& chapters,
-                                std::uint32_t seed) {
+                                std::uint32_t seed, bool rowCache = true) {
   std::mt19937 random(seed);
   Reading reading(book);
+  reading.layout->set_row_cache_enabled(rowCache);
   reading.settings.chapterFirstSection = chapters;
   std::vector<Command> commands;
   for (int i = 0; i < 40; ++i) {
@@ -101,6 +104,7 @@ inline void expect_relay_agrees(const BookBytes& book, const ChapterFirstSection
   const Page shown = reading.page_now();
   const int left = reading.layout->left_margin();
   Reading fresh(book, left, ScreenColumns - left - reading.layout->text_width(), reading.settings.notesMode);
+  fresh.layout->set_row_cache_enabled(false);
   fresh.settings.chapterFirstSection = chapters;
   fresh.settings.plainCharacters = reading.settings.plainCharacters;
   const TextPosition top = shown.top;

@@ -17,12 +17,16 @@ struct Geometry {
 };
 const Geometry Geometries[] = {{12, 12, 1}, {0, 0, 2}, {19, 19, 0}, {12, 12, 2}, {3, 17, 0}};
 
-TEST(Paging, ForwardToTheEndAndBackShowsTheSamePages) {
+TEST(Paging, ForwardToTheEndAndBackShowsTheSamePagesWithTheRowCacheAndWithoutIt) {
   for (std::uint32_t seed = 1; seed <= 4; ++seed) {
     for (const Geometry& g : Geometries) {
-      Reading reading(build_book(generate_book(seed)), g.left, g.right, g.notesMode);
-      expect_forward_and_back_agree(reading,
-                                    "seed " + std::to_string(seed) + " margins " + std::to_string(g.left));
+      for (const bool rowCache : {true, false}) {
+        Reading reading(build_book(generate_book(seed)), g.left, g.right, g.notesMode);
+        reading.layout->set_row_cache_enabled(rowCache);
+        expect_forward_and_back_agree(reading, "seed " + std::to_string(seed) + " margins " +
+                                                   std::to_string(g.left) +
+                                                   (rowCache ? "" : " without the cache"));
+      }
     }
   }
 }
