@@ -23,7 +23,16 @@
 namespace folian::test {
 namespace {
 
-const CompiledTestBook& huge_book(HugeMatter matter, bool wideRuns = false, std::size_t tokens = 120'000) {
+// The sanitized build runs about ten times slower: there the huge section is a
+// quarter of its size (still many pages of checkpoints); the plain build lays
+// it whole.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t HugeTokens = 30'000;
+#else
+constexpr std::size_t HugeTokens = 120'000;
+#endif
+
+const CompiledTestBook& huge_book(HugeMatter matter, bool wideRuns = false, std::size_t tokens = HugeTokens) {
   static std::map<std::tuple<HugeMatter, bool, std::size_t>, CompiledTestBook> books;
   const auto key = std::make_tuple(matter, wideRuns, tokens);
   auto found = books.find(key);
@@ -149,7 +158,7 @@ TEST(RowCache, TheSameCommandsShowTheSamePagesWithAndWithoutItOnTheCorpus) {
 TEST(RowCache, TheSameCommandsShowTheSamePagesWithAndWithoutItInAHugeSection) {
   for (HugeMatter matter : {HugeMatter::Prose, HugeMatter::Verse}) {
     const CompiledTestBook& book = huge_book(matter, matter == HugeMatter::Prose);
-    ASSERT_GT(book.tokens, 119'000u);
+    ASSERT_GT(book.tokens, HugeTokens - 1'000);
     for (int notesMode = 0; notesMode < 3; ++notesMode) {
       for (const Setting margins : {Setting{12, 12, 0}, Setting{0, 0, 0}, Setting{19, 19, 0}}) {
         const Setting setting{margins.left, margins.right, notesMode};
@@ -175,7 +184,7 @@ TEST(RowCache, PagingForwardAndBackInAHugeSectionShowsTheSamePages) {
       reading.settings.chapterFirstSection = book.chapters;
       expect_forward_and_back_agree(reading, label + " margin " + std::to_string(setting.left), 20'000);
     }
-    const CompiledTestBook& smaller = huge_book(matter, false, 30'000);
+    const CompiledTestBook& smaller = huge_book(matter, false, HugeTokens / 4);
     Reading plain(smaller.bytes, 12, 12, 2);
     plain.layout->set_row_cache_enabled(false);
     plain.settings.chapterFirstSection = smaller.chapters;
