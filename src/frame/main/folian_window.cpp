@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/hosts/common/character_map.h"
 #include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/common/screen_text.h"
+#include "platform/hosts/common/system_printers.h"
 #include "platform/hosts/window/window_host.h"
 #include "platform/raster/display_view.h"
 #include "platform/rom_font.h"
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
   config.display = shown ? folian::DisplayKind::ColourVga : folian::DisplayKind::None;
   config.mousePresent = true;
   config.commandTail = tail.c_str();
+  const std::unique_ptr<folian::PrinterPorts> printers =
+      folian::system_printers(AT_FDCWD, folian::builtin_book_info(), map);
+  config.printers = printers.get();
   folian::Pc pc(host, config);
   const folian::RomFontStatus font = folian::install_rom_font(pc);
   if (!shown) pc.request_close();  // nothing to read keys from

@@ -27,18 +27,34 @@ bool read_book_info_file(int directoryFd, BookInfo& info) {
   return parse_book_info(bytes.data(), size, info);
 }
 
+bool read_book_info(int directoryFd, BuiltinBytes builtin, BookInfo& info) {
+  return read_book_info_file(directoryFd, info) ||
+         (builtin.size != 0 && parse_book_info(builtin.bytes, builtin.size, info));
+}
+
 }  // namespace
 
 bool apply_book_character_map(int directoryFd, BuiltinBytes builtin, CharacterMap& map) {
   auto info = std::make_unique<BookInfo>();
-  if (!read_book_info_file(directoryFd, *info)) {
-    if (builtin.size == 0 || !parse_book_info(builtin.bytes, builtin.size, *info)) return false;
-  }
+  if (!read_book_info(directoryFd, builtin, *info)) return false;
   for (int code = 0; code < 256; ++code) {
     map.set(static_cast<std::uint8_t>(code),
             static_cast<char32_t>(info->unicodeMap[static_cast<std::size_t>(code)]));
   }
   return true;
+}
+
+std::string book_title(int directoryFd, BuiltinBytes builtin, const CharacterMap& map) {
+  auto info = std::make_unique<BookInfo>();
+  if (!read_book_info(directoryFd, builtin, *info)) *info = default_book_info();
+  const auto& line = info->titleLine;
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+  while (begin < end && line[begin] == ' ') ++begin;
+  while (end > begin && line[end - 1] == ' ') --end;
+  std::string title;
+  for (std::size_t i = begin; i < end; ++i) title += map.utf8(static_cast<std::uint8_t>(line[i]));
+  return title;
 }
 
 }  // namespace folian

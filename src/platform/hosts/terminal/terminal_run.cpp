@@ -11,6 +11,7 @@
 
 #include "platform/hosts/common/character_map.h"
 #include "platform/hosts/common/command_tail.h"
+#include "platform/hosts/common/system_printers.h"
 #include "platform/hosts/terminal/terminal_host.h"
 #include "platform/hosts/terminal/terminal_session.h"
 #include "platform/rom_font.h"
@@ -46,6 +47,8 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
   config.commandTail = tail.c_str();
 
   const CharacterMap map = CharacterMap::for_book(AT_FDCWD, builtinBookInfo);
+  const std::unique_ptr<PrinterPorts> printers = system_printers(AT_FDCWD, builtinBookInfo, map);
+  config.printers = printers.get();
   TerminalSession session(inputFd >= 0 ? inputFd : STDIN_FILENO, STDOUT_FILENO);
   if (config.display != DisplayKind::None && !session.enter()) config.display = DisplayKind::None;
   TerminalHost host(session, map, colour_depth_from(std::getenv("COLORTERM")));
