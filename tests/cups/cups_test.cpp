@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "book/builtin_book.h"
@@ -258,6 +261,73 @@ TEST_F(Cups, FolianPrinterTakesPrecedenceOverTheSystemsPrinters) {
   EXPECT_EQ(run.beeps, 0);
   EXPECT_EQ(file_text(book / "spool"), copied_to_file("cups-env-file"));
   EXPECT_TRUE(cups().finished_jobs("Office_Laser").empty());
+}
+
+// A terminal of its own in tmux, on a private server; the reader in it sees
+// this process's environment, the private scheduler included.
+class Tmux {
+ public:
+  Tmux() : server_("folian-cups-" + std::to_string(::getpid())) {}
+  ~Tmux() { (void)run("kill-server"); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  bool start(const std::filesystem::path& folder, const std::string& program) {
+    return run("-f /dev/null new-session -d -x 80 -y 25 -c '" + folder.string() + "' '" + program + "'")
+        .first;
+  }
+  void keys(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      (void)run("send-keys " + name);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  // Waits up to 10 seconds for the screen to show `text`.
+  bool shows(const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::string screen() { return run("capture-pane -p").second; }
+
+ private:
+  std::pair<bool, std::string> run(const std::string& command) {
+    FILE* pipe = ::popen(("tmux -L " + server_ + " " + command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return {false, ""};
+    std::string out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    return {::pclose(pipe) == 0, out};
+  }
+  std::string server_;
+};
+
+TEST_F(Cups, TheTerminalReaderPrintsACopyOnTheDefaultPrinter) {
+#ifndef FOLIAN_TERMINAL_PROGRAM
+  GTEST_SKIP() << "the terminal reader is not built";
+#else
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  ASSERT_TRUE(cups().add_queue("Terminal_Laser"));
+  ASSERT_TRUE(cups().set_default("Terminal_Laser"));
+  const auto book = book_copy(sample_book_dir(), "cups-terminal");
+  Tmux tmux;
+  ASSERT_TRUE(tmux.start(book, FOLIAN_TERMINAL_PROGRAM));
+  ASSERT_TRUE(tmux.shows("Press")) << tmux.screen();
+  tmux.keys({"Enter", "NPage", "NPage", "NPage", "c"});
+  ASSERT_TRUE(tmux.shows("Select the first word")) << tmux.screen();
+  tmux.keys({"Enter", "Down", "Down", "Enter", "Left"});
+  ASSERT_TRUE(tmux.shows("Copy text to printer: PRN (Terminal_Laser)")) << tmux.screen();
+  tmux.keys({"Enter"});
+  const std::string expected = copied_to_file("cups-terminal-file");
+  for (int i = 0; i < 100 && cups().finished_jobs("Terminal_Laser").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const std::vector<testing::PrintedJob> jobs = cups().finished_jobs("Terminal_Laser");
+  ASSERT_EQ(jobs.size(), 1U) << tmux.screen();
+  EXPECT_EQ(file_text(cups().output_of("Terminal_Laser")), expected);
+#endif
 }
 
 }  // namespace
