@@ -3,7 +3,9 @@
 # book (with a small picture) from the start of the sample book's text, and
 # each target gets the part of the files it reads.
 #   fuzz/make-seeds.sh FOLIAN-MAKE OUT-DIR
-# gives OUT-DIR/vocabulary, token_stream, font_patch, book_info and picture.
+# gives OUT-DIR/vocabulary, token_stream, font_patch, book_info and picture, and
+# OUT-DIR/reader: the files of fuzz/reader_book.txt (the book reader_fuzz has
+# built in) as that target's parts, with a configuration that holds bookmarks.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 FOLIAN-MAKE OUT-DIR" >&2
@@ -35,7 +37,7 @@ tco=$work/book/FOLIAN.TCO
 u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 patch_end=$((2 + $(u16 "$dco" 0)))
 
-mkdir -p "$out"/{vocabulary,token_stream,font_patch,book_info,picture}
+mkdir -p "$out"/{vocabulary,token_stream,font_patch,book_info,picture,reader}
 tail -c +$((patch_end + 1)) "$dco" >"$out/vocabulary/book"
 head -c $((patch_end + 64)) "$dco" >"$out/font_patch/book"
 cp "$work/book/FOLIAN.BKI" "$out/book_info/book"
@@ -53,4 +55,23 @@ for section in 0 5 20; do
     cat "$tco"
   } >"$out/token_stream/section-$section"
 done
+
+# The whole reader: parts tagged CNF:, BKI:, PCO:, TCO: (see reader_fuzz.cpp).
+tokens=$("$make_tool" "$top/fuzz/reader_book.txt" -o "$work/reader" --stats | awk '$1 == "tokens" { gsub(/[,;]/, "", $2); print $2 }')
+# Settings (margins 10 and 14, speed 4, notes marked, a colour table) and four
+# bookmarks: in the help text, mid-book with notes in full, in a note of the
+# last chapter, and at the last token.
+python3 - "$work/reader/FOLIAN.CNF" "$tokens" <<'PY'
+import struct, sys
+tokens = int(sys.argv[2])
+cnf = bytes([2, 10, 14, 4, 0, 1]) + bytes((i * 7) % 64 for i in range(24))
+for token, style, mode, text in [(40, 0, 1, b"help"), (4000, 0, 2, b"middle"),
+                                 (8200, 0x02, 2, b"in a note"), (tokens - 1, 0, 0, b"end")]:
+    cnf += bytes([1]) + struct.pack("<I", token) + bytes([0, 0x80, style, mode, 6, 6, 0, len(text)]) + text
+open(sys.argv[1], "wb").write(cnf)
+PY
+part() { printf '%s' "$1"; cat "$2"; }
+{ part CNF: "$work/reader/FOLIAN.CNF"; part BKI: "$work/reader/FOLIAN.BKI"; part TCO: "$work/reader/FOLIAN.TCO"; } \
+  >"$out/reader/book"
+{ part PCO: "$work/book/FOLIAN.PCO"; part TCO: "$work/reader/FOLIAN.TCO"; } >"$out/reader/picture"
 echo "seeds in $out"

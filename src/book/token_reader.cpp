@@ -22,14 +22,13 @@ void TokenReader::attach(const std::uint32_t* words, std::uint32_t wordCount) {
   bitBuffer = 0;
   unreadBits = 0;
   onceOnlyCounter = 0;
-  overran_ = false;
   malformed_ = false;
 }
 
 std::uint32_t TokenReader::load_word() {
   // A word past the end reads as 0; it counts as an overrun only once one of
-  // its bits is used (note_overrun), since an exactly used-up last word loads
-  // the next one at once.
+  // its bits is used (overran), since an exactly used-up last word loads the
+  // next one at once.
   const std::uint32_t word = nextWord < wordCount_ ? words_[nextWord] : 0;
   ++nextWord;
   return word;
@@ -111,16 +110,9 @@ WordToken TokenReader::value_token(int wordClass) {
   return WordToken{static_cast<std::uint8_t>(wordClass), value};
 }
 
-void TokenReader::note_overrun() {
-  const std::uint64_t nextBit = std::uint64_t{nextWord} * 32 - static_cast<std::uint64_t>(unreadBits);
-  if (nextBit > std::uint64_t{wordCount_} * 32) overran_ = true;
-}
-
 WordToken TokenReader::read_token() {
   const int wordClass = read_prefix();
-  const WordToken token = wordClass < 0 ? WordToken{} : value_token(wordClass);
-  note_overrun();
-  return token;
+  return wordClass < 0 ? WordToken{} : value_token(wordClass);
 }
 
 void TokenReader::seek_section(const SectionSeekRecord& record) {
@@ -136,15 +128,10 @@ WordToken TokenReader::scan_to_class(int wordClass, std::uint32_t& tokenCount) {
   for (;;) {
     const int found = read_prefix();
     ++tokenCount;
-    if (found == wanted) {
-      const WordToken token = value_token(found);
-      note_overrun();
-      return token;
-    }
+    if (found == wanted) return value_token(found);
     if (found >= 0) skip_bits(ValueBits[static_cast<std::size_t>(found)]);
-    note_overrun();
     // Past the end every token reads as class 0: stop instead of running on.
-    if (overran_ || (found < 0 && wanted == 0)) return WordToken{};
+    if (overran() || (found < 0 && wanted == 0)) return WordToken{};
   }
 }
 

@@ -28,9 +28,13 @@ class TokenReader {
   // `tokenCount` per token; other classes' values are skipped undecoded.
   WordToken scan_to_class(int wordClass, std::uint32_t& tokenCount);
 
-  // Set once a read went past the last word of the stream (those words read as
-  // 0); a valid book never does.
-  bool overran() const { return overran_; }
+  // Whether the reader has gone past the last bit of the stream (the words
+  // beyond it read as 0): true from the read that used such a bit until the
+  // next seek or attach. A valid book never reads there.
+  bool overran() const {
+    return std::uint64_t{nextWord} * 32 - static_cast<std::uint64_t>(unreadBits) >
+           std::uint64_t{wordCount_} * 32;
+  }
   // Set once a prefix of six or more 1 bits (no class) was met, or a seek
   // record gave a bit count outside 1 ... 32; such a token reads as class 0
   // value 0. A valid book never does.
@@ -48,11 +52,9 @@ class TokenReader {
   std::uint32_t take_bits(int bits);
   void skip_bits(int bits);
   WordToken value_token(int wordClass);
-  void note_overrun();
 
   const std::uint32_t* words_ = nullptr;
   std::uint32_t wordCount_ = 0;
-  bool overran_ = false;
   bool malformed_ = false;
 };
 

@@ -66,6 +66,11 @@ class Layout {
   RowStartTable& row_starts() { return rowStarts_; }
   const RowStartTable& row_starts() const { return rowStarts_; }
   int current_row() const { return currentRow_; }
+  // Where the page shown ends: the next page's start, or at the end of the
+  // text the end word itself.
+  TextPosition page_end() const {
+    return endOfText_ ? TextPosition{tokenCounter_, 0, flags_, style_} : rowStarts_[ScreenRows];
+  }
   void set_current_row(int row) { currentRow_ = row; }
   // The last section s (0 ... 26) whose start is below the token number, or
   // equal to it when the remaining count is 1.
@@ -116,6 +121,7 @@ class Layout {
 
   // Engine (layout_engine.cpp, line_breaks.cpp).
   void reset_to_section(int section, RowZero rowZero);
+  Spelling read_counted_token();
   Flow begin_after_restart();
   Flow lay_next_token();
   Flow lay_word_characters();
@@ -154,6 +160,7 @@ class Layout {
   bool resume_page_back(int lines);
   Flow target_check();
   void approach_reached();
+  void show_found_line();
   Flow arrive_at_target();
   Flow arrive_inside_note();
   bool set_up_page_back(const TextPosition& target, int section, bool countRequest);

@@ -24,6 +24,10 @@ constexpr std::array<std::uint8_t, 256> make_word_characters() {
   return table;
 }
 
+// The one-character word that ends the text; a stream that runs out before
+// it (a damaged file) ends as if it were read there.
+constexpr std::uint8_t EndOfTextWord[] = {0xC4};
+
 }  // namespace
 
 const std::array<std::uint8_t, 256> Layout::WordCharacter = make_word_characters();
@@ -70,16 +74,31 @@ void Layout::reset_to_section(int section, RowZero rowZero) {
   if (rowZero == RowZero::Record) rowStarts_[0] = breakPos_;
 }
 
+// Reads the next token and counts it. Every reading of the text goes through
+// here, so none of them runs on past the end of the stream: there the end
+// word comes instead, and the text ends as it does in a whole book.
+Spelling Layout::read_counted_token() {
+  const WordToken token = reader_.read_token();
+  ++tokenCounter_;
+  if (reader_.overran()) return Spelling{EndOfTextWord, sizeof EndOfTextWord};
+  return vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
+}
+
 void Layout::resume_at(const TextPosition& position) {
   const int section = section_of(position.tokenNumber, position.remaining);
   restart_at_section(section, RowZero::Keep);
   Spelling spelling{};
   while (tokenCounter_ < position.tokenNumber) {
-    const WordToken token = reader_.read_token();
-    spelling = vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
-    ++tokenCounter_;
+    spelling = read_counted_token();
+    if (spelling.bytes == EndOfTextWord) break;
   }
-  if (position.tokenNumber != vocabulary_.section_start(section)) {
+  if (spelling.bytes == EndOfTextWord) {
+    // The position lies past the end of a damaged stream: the page is the end.
+    token_ = spelling.bytes;
+    tokenLength_ = static_cast<int>(spelling.length);
+    place_ = 0;
+    replayToken_ = true;
+  } else if (position.tokenNumber != vocabulary_.section_start(section)) {
     token_ = spelling.bytes;
     tokenLength_ = static_cast<int>(spelling.length);
     const int remaining = position.remaining <= tokenLength_ ? position.remaining : tokenLength_;
@@ -169,9 +188,7 @@ Layout::Flow Layout::lay_next_token() {
   if (replayToken_) {
     replayToken_ = false;
   } else {
-    const WordToken token = reader_.read_token();
-    const Spelling spelling = vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
-    ++tokenCounter_;
+    const Spelling spelling = read_counted_token();
     token_ = spelling.bytes;
     tokenLength_ = static_cast<int>(spelling.length);
     if (targetMode_ != TargetMode::None) {

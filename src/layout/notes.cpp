@@ -11,6 +11,10 @@ constexpr std::uint8_t NoteMarker[] = {'<', 'N', 'o', 't', 'e', '>'};
 constexpr std::uint8_t NoteOpening[] = {'<', 'N', 'o', 't', 'e', ':'};
 constexpr std::uint8_t PageOpening[] = {'<', 'p', '.', ' '};
 
+bool is_end_of_text(const Spelling& spelling) {
+  return spelling.length == 1 && spelling.bytes[0] == 0xC4;
+}
+
 }  // namespace
 
 // 0xCC: a note opens or closes. The glue flag left clear asks the engine for
@@ -46,7 +50,7 @@ Layout::Flow Layout::hide_note() {
     const Flow flow = read_hidden_token(false, spelling);
     if (flow != Flow::Go) return flow;
     const int length = static_cast<int>(spelling.length);
-    const bool endOfText = length == 1 && spelling.bytes[0] == 0xC4;
+    const bool endOfText = is_end_of_text(spelling);
     int place = 0;
     while (!endOfText && place < length && spelling.bytes[place] != 0xCC) ++place;
     if (!endOfText && place == length) continue;
@@ -74,6 +78,15 @@ Layout::Flow Layout::page_reference() {
   }
   const Flow flow = read_hidden_token(shown, spelling);
   if (flow != Flow::Go) return flow;
+  if (is_end_of_text(spelling)) {
+    // The text ends where the number should be (a damaged stream): the end
+    // word is laid next.
+    token_ = spelling.bytes;
+    tokenLength_ = static_cast<int>(spelling.length);
+    place_ = tokenLength_;
+    replayToken_ = true;
+    return Flow::Go;
+  }
   highlight = pageNumberHighlight_;
   pageNumberHighlight_ = false;
   if (shown) {
@@ -87,9 +100,7 @@ Layout::Flow Layout::page_reference() {
 }
 
 Layout::Flow Layout::read_hidden_token(bool pageNumber, Spelling& spelling) {
-  const WordToken token = reader_.read_token();
-  spelling = vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
-  ++tokenCounter_;
+  spelling = read_counted_token();
   if (targetMode_ == TargetMode::None) return Flow::Go;
   return hidden_target_check(pageNumber);
 }
@@ -99,11 +110,13 @@ Layout::Flow Layout::hidden_target_check(bool pageNumber) {
   const std::uint32_t t = tokenCounter_;
   switch (targetMode_) {
     case TargetMode::FindApproach:
-      if (t >= approachToken_) approach_reached();
-      return Flow::Go;
+      if (t < approachToken_) return Flow::Go;
+      approach_reached();
+      [[fallthrough]];
     case TargetMode::FindHighlightWait:
       if (t != foundToken_) return Flow::Go;
       if (pageNumber) {
+        show_found_line();
         pageNumberHighlight_ = true;
         targetMode_ = TargetMode::None;
         return Flow::Go;

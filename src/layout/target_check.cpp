@@ -11,10 +11,12 @@ Layout::Flow Layout::target_check() {
     case TargetMode::None:
       return Flow::Go;
     case TargetMode::FindApproach:
-      if (t >= approachToken_) approach_reached();
-      return Flow::Go;
+      if (t < approachToken_) return Flow::Go;
+      approach_reached();
+      [[fallthrough]];  // the approach token may be the found word itself
     case TargetMode::FindHighlightWait:
       if (t >= foundToken_ && !(tokenLength_ > 0 && token_[0] >= 0xC0 && token_[0] <= 0xCF)) {
+        show_found_line();
         savedAttr_ = attr_;
         attr_ = 0x53;
         targetMode_ = TargetMode::HighlightOn;
@@ -121,6 +123,14 @@ void Layout::approach_reached() {
   skipCount_ = 1;
   flags_ &= static_cast<std::uint8_t>(~LayoutFlags::ContinuationLine);
   targetMode_ = TargetMode::FindHighlightWait;
+}
+
+// The found word has been reached. When it lies in the line that was in
+// progress at the approach token (the first line of the book's text, or a
+// line dense with short tokens), that line is shown after all and starts the
+// page: a found word is always on the page.
+void Layout::show_found_line() {
+  if (skipCount_ == 1) skipCount_ = 0;
 }
 
 }  // namespace folian

@@ -47,6 +47,7 @@ Pc::Pc(Host& host, const PcConfig& config)
       greySumming_(config.greySumming),
       mousePresent_(config.mousePresent),
       directoryFd_(config.directoryFd),
+      folders_(config.folders),
       printers_(config.printers) {
   const char* tail = config.commandTail != nullptr ? config.commandTail : "";
   commandTailLength_ = std::min(std::strlen(tail), sizeof(commandTail_) - 2);
@@ -180,7 +181,9 @@ bool Pc::key_waiting() {
 }
 
 KeyPress Pc::read_key() {
+  inKeyboardRead_ = true;
   while (!closing_ && keyCount_ == 0) host_.idle(*this);
+  inKeyboardRead_ = false;
   if (keyCount_ == 0) return KeyPress{0x01, 0x1B};  // closing: Escape, forever
   KeyPress key = keys_[keyHead_];
   keyHead_ = (keyHead_ + 1) % KeyQueueMax;
@@ -265,7 +268,7 @@ int Pc::open(const char* name, FileAccess access) {
   if (access == FileAccess::Read) {
     // O_NONBLOCK only matters for what is refused next; a plain file reads
     // the same with it.
-    const int fd = ::openat(directoryFd_, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folder_of(name, false), name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd);
@@ -274,7 +277,7 @@ int Pc::open(const char* name, FileAccess access) {
     return take_handle(fd);
   }
   const int flags = access == FileAccess::Write ? O_WRONLY : O_RDWR;
-  return take_handle(::openat(directoryFd_, name, flags | O_CLOEXEC));
+  return take_handle(::openat(folder_of(name, true), name, flags | O_CLOEXEC));
 }
 
 int Pc::create(const char* name) {
@@ -282,29 +285,31 @@ int Pc::create(const char* name) {
   // A FIFO under the name would hold the open until a reader comes: opened
   // without blocking, it fails at once when none is there. Writes block again
   // as they do on a file.
-  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::openat(folder_of(name, true), name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return take_handle(fd);
 }
 
 int Pc::create_new(const char* name) {
   if (!handle_free()) return NoHandle;
-  return take_handle(::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  return take_handle(::openat(folder_of(name, true), name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
 }
 
 int Pc::create_new_like(const char* name, const char* model) {
   struct stat original {};
-  if (::fstatat(directoryFd_, model, &original, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(original.st_mode)) {
+  if (::fstatat(folder_of(model, true), model, &original, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(original.st_mode)) {
     return create_new(name);
   }
   if (!handle_free()) return NoHandle;
   // Owner-only until it has the model's bits, which the umask must not trim.
-  const int fd = ::openat(directoryFd_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = ::openat(folder_of(name, true), name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return NoHandle;
   (void)::fchown(fd, static_cast<uid_t>(-1), original.st_gid);  // refused unless the user is in it
   if (::fchmod(fd, original.st_mode & 0777) != 0) {
     ::close(fd);
-    ::unlinkat(directoryFd_, name, 0);
+    ::unlinkat(folder_of(name, true), name, 0);
     return NoHandle;
   }
   return take_handle(fd);
@@ -372,7 +377,7 @@ bool Pc::close(int handle) {
 
 bool Pc::file_attributes(const char* name, std::uint16_t& attributes) {
   struct stat st {};
-  if (::fstatat(directoryFd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (::fstatat(folder_of(name, false), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   attributes = AttrArchive;
   if (!S_ISREG(st.st_mode)) attributes |= AttrSystem;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= AttrReadOnly;
@@ -381,10 +386,10 @@ bool Pc::file_attributes(const char* name, std::uint16_t& attributes) {
 
 bool Pc::replace_file(const char* from, const char* to) {
   assert(std::strchr(to, '/') == nullptr);
-  if (::renameat(directoryFd_, from, directoryFd_, to) != 0) return false;
+  if (::renameat(folder_of(from, true), from, folder_of(to, true), to) != 0) return false;
   // The folder holds the new name. Committing it is for lasting only: a
   // folder that cannot be committed still names one whole file.
-  const int folder = ::openat(directoryFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::openat(folder_of(to, true), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     (void)::fsync(folder);
     ::close(folder);
@@ -393,7 +398,7 @@ bool Pc::replace_file(const char* from, const char* to) {
 }
 
 bool Pc::remove_file(const char* name) {
-  return ::unlinkat(directoryFd_, name, 0) == 0;
+  return ::unlinkat(folder_of(name, true), name, 0) == 0;
 }
 
 // --- Print text: the BIOS teletype on the shown page --------------------------

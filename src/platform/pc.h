@@ -95,12 +95,23 @@ inline constexpr std::size_t FileHandlesMax = 8;
 inline constexpr std::size_t KeyQueueMax = 64;
 inline constexpr std::size_t GraphicsPlaneBytes = 640 * 480 / 8;
 
+// Where the program's files lie on the host, when not all in one folder (the
+// book's own files may lie apart from the settings and copies).
+class FileFolders {
+ public:
+  virtual ~FileFolders() = default;
+  // The folder (a directory descriptor) a file of that name is opened in;
+  // `creating` for a file that is created or written.
+  virtual int folder_of(const char* name, bool creating) const = 0;
+};
+
 struct PcConfig {
   DisplayKind display = DisplayKind::ColourVga;
   bool greySumming = false;  // the display state reports grey summing
   bool mousePresent = true;
-  int directoryFd = -100;        // the program's current directory (AT_FDCWD by default)
-  const char* commandTail = "";  // the command tail without its length byte
+  int directoryFd = -100;                // the program's current directory (AT_FDCWD by default)
+  const FileFolders* folders = nullptr;  // null: every file in directoryFd
+  const char* commandTail = "";          // the command tail without its length byte
   // What prints behind PRN and LPT1-LPT4; none: no printer is attached.
   PrinterPorts* printers = nullptr;
 };
@@ -168,6 +179,9 @@ class Pc {
   // --- Keyboard BIOS ----------------------------------------------------------
   bool key_waiting();   // 16h, 11h: never waits (closing: always a key)
   KeyPress read_key();  // 16h, 10h: waits (through the host) for a keystroke
+  // The program waits inside the keyboard service's read (not in a loop of
+  // its own that also looks at the mouse).
+  bool in_keyboard_read() const { return inKeyboardRead_; }
 
   // --- Mouse driver -----------------------------------------------------------
   bool mouse_reset();  // true when a driver answers
@@ -254,11 +268,16 @@ class Pc {
   void set_rom_font(const std::uint8_t* glyphs256x16);
 
  private:
+  int folder_of(const char* name, bool creating) const {
+    return folders_ != nullptr ? folders_->folder_of(name, creating) : directoryFd_;
+  }
+
   Host& host_;
   DisplayKind display_;
   bool greySumming_;
   bool mousePresent_;
   int directoryFd_;
+  const FileFolders* folders_;
   char commandTail_[128] = {};
   std::size_t commandTailLength_ = 0;
 
@@ -282,6 +301,7 @@ class Pc {
   std::uint8_t cursorColumn_ = 0;
 
   std::array<KeyPress, KeyQueueMax> keys_{};
+  bool inKeyboardRead_ = false;
   std::size_t keyHead_ = 0;
   std::size_t keyCount_ = 0;
   MouseHandler* mouseHandler_ = nullptr;

@@ -46,14 +46,13 @@ bool Find::ask_word(Screen& screen, Input& input) {
   screen.box_bottom();
   screen.fill_cells(static_cast<std::size_t>(Screen::row_offset(FieldRow) + FieldColumn * 2),
                     SearchWordMax + 1, FieldCell);
-  searchFrom_ = 0;
+  searchFrom_ = TextPosition{};
   EditField field{word_.data(), SearchWordMax, length_, FieldRow, FieldColumn, true};
   const EditOutcome outcome = edit_line(screen, input, field);
   length_ = field.length < 0 ? 0 : (field.length > SearchWordMax ? SearchWordMax : field.length);
   screen.restore_area();
   if (outcome == EditOutcome::Cancelled || length_ == 0) return false;
-  // The page on screen was complete when the layout had read this many tokens.
-  if (outcome == EditOutcome::AcceptedByDown) searchFrom_ = layout_.token_counter();
+  if (outcome == EditOutcome::AcceptedByDown) searchFrom_ = layout_.page_end();
   return true;
 }
 
@@ -164,6 +163,14 @@ bool Find::next_match(std::uint32_t& count) {
   }
 }
 
+// Whether an occurrence (every matching word has the typed length) lies
+// before the point a search with Down starts from: the end of the page shown.
+// A word that the page shows only in part lies before it too.
+bool Find::is_before_search_point(std::uint32_t count) const {
+  if (count != searchFrom_.tokenNumber) return count < searchFrom_.tokenNumber;
+  return searchFrom_.remaining < searchLength_;
+}
+
 // Scans from a place `count` tokens into the text to the first occurrence
 // after token `after` that is not on the help page nor before the search's
 // starting point, and sets up its page.
@@ -175,7 +182,7 @@ bool Find::scan_on(std::uint32_t count, std::uint32_t after) {
     }
     if (count <= after) continue;
     lastMatch_ = count;
-    if (layout_.section_of(count, 1) == 0 || count < searchFrom_) continue;
+    if (layout_.section_of(count, 1) == 0 || is_before_search_point(count)) continue;
     layout_.set_find_approach(layout_.find_approach_for(count));
     return true;
   }

@@ -64,6 +64,7 @@ class Find {
   bool is_end_of_text(const WordToken& token) const;
   std::uint32_t seek(int section);
   bool next_match(std::uint32_t& count);
+  bool is_before_search_point(std::uint32_t count) const;
   bool scan_on(std::uint32_t count, std::uint32_t after);
 
   const Vocabulary& vocabulary_;
@@ -79,7 +80,8 @@ class Find {
   bool capsRetry_ = false;
   bool exhausted_ = false;
   std::uint32_t lastMatch_ = 0;
-  std::uint32_t searchFrom_ = 0;
+  // Where the page shown ended when the search was started with Down.
+  TextPosition searchFrom_{};
 };
 
 }  // namespace folian

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <limits>
 
 #include "ui/scan_codes.h"
 
@@ -18,17 +19,21 @@ constexpr char ChapterWord[] = "Chapter ";
 constexpr char Separator[] = "; ";
 constexpr char PerCentWords[] = " per cent";
 
-// Writes the characters of a text into the line from `used` on.
+// Writes the characters of a text into the line from `used` on; what would
+// not fit is left out.
 void append(WhereAmILine& line, const char* text, int length) {
   assert(line.used + length <= WhereAmILineCells);
+  if (length > WhereAmILineCells - line.used) length = WhereAmILineCells - line.used;
   Screen::put_text(line.cells.data() + line.used, text, length);
   line.used += length;
 }
 
-// A number in decimal without leading zeros.
+// A number (a chapter, or a per cent of at most 100) in decimal without
+// leading zeros.
 void append_number(WhereAmILine& line, int value) {
   assert(value >= 0 && value <= 999);
-  char digits[3];
+  if (value < 0) value = 0;
+  char digits[std::numeric_limits<int>::digits10 + 1];
   int n = 0;
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
@@ -47,8 +52,9 @@ int per_cent_into_chapter(const ChapterTables& tables, int chapter, std::uint32_
   // A top row still at the end of the help text stands before the chapter.
   if (tokenNumber <= first || next <= first) return 0;
   // The chapter holds the position, so its token number is at most the next
-  // chapter's start.
-  assert(tokenNumber <= next);
+  // chapter's start; only a damaged stream that runs on past the end of the
+  // book lays rows beyond it, and those lie at the chapter's end.
+  if (tokenNumber >= next) return 100;
   return static_cast<int>((tokenNumber - first) * 100 / (next - first));
 }
 

@@ -183,7 +183,7 @@ TEST(TokenReader, ScanForAMissingClassStopsAtTheEndOfTheStream) {
   EXPECT_GE(count, 50u);
 }
 
-TEST(TokenReader, ReadsPastTheEndGiveZeroWordsAndSetOverran) {
+TEST(TokenReader, ReadsPastTheEndGiveZeroWordsAndSetOverranUntilTheNextSeek) {
   BitWriter w;
   w.token(5, 4095);
   TokenReader reader = primed_reader(w);
@@ -195,6 +195,17 @@ TEST(TokenReader, ReadsPastTheEndGiveZeroWordsAndSetOverran) {
     EXPECT_EQ(t.value, 0);
   }
   EXPECT_TRUE(reader.overran());
+  // A seek puts the reader back inside the stream: reading there is sound again.
+  reader.seek_section(SectionSeekRecord{0, 8, 0});
+  EXPECT_FALSE(reader.overran());
+  EXPECT_EQ(reader.read_token().value, 4095);
+  EXPECT_FALSE(reader.overran());
+  std::uint32_t count = 0;
+  reader.scan_to_class(5, count);
+  EXPECT_TRUE(reader.overran());
+  reader.seek_section(SectionSeekRecord{0, 8, 0});
+  EXPECT_EQ(reader.scan_to_class(5, count).value, 4095);
+  EXPECT_FALSE(reader.overran());
 }
 
 TEST(TokenReader, SixOnesPrefixIsMarkedMalformedAndReadsAsClassZero) {

@@ -68,7 +68,7 @@ class WatchedPrinters final : public PrinterPorts {
   using Hook = std::function<void(const char* step, bool done)>;
   WatchedPrinters(const std::filesystem::path& book, Hook hook)
       : folder_(book),
-        printers_(system_printers(folder_.fd(), builtin_book_info(),
+        printers_(system_printers(folder_.fd(), nullptr, builtin_book_info(),
                                   CharacterMap::for_book(folder_.fd(), builtin_book_info()))),
         hook_(std::move(hook)) {}
 
@@ -254,7 +254,7 @@ TEST_F(Cups, FolianPrinterTakesPrecedenceOverTheSystemsPrinters) {
   ASSERT_TRUE(cups().add_queue("Office_Laser"));
   ASSERT_TRUE(cups().set_default("Office_Laser"));
   const auto book = book_copy(sample_book_dir(), "cups-env");
-  ::setenv("FOLIAN_PRINTER", "spool", 1);
+  ::setenv("FOLIAN_PRINTER", (book / "spool").c_str(), 1);
   WatchedPrinters printers(book, nullptr);
   ::unsetenv("FOLIAN_PRINTER");
   const ScriptRun run = printing(book, printers, with(ProsePage, with(ThreeLines, ToPrn)));

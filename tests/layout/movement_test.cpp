@@ -106,16 +106,30 @@ TEST(Movement, AFoundPageNumberIsHighlightedInFullNotes) {
   EXPECT_EQ(highlighted, "217");
 }
 
-TEST(Movement, AFindCloseToTheStartOfSectionOneStartsWithItsSecondLine) {
+// Close to the start of section 1 the approach is its first token, and the
+// page begins after the line in progress there, unless that line holds the
+// found word: then it begins with that line, so the word is on the page.
+TEST(Movement, AFindCloseToTheStartOfSectionOneShowsTheLineThatHoldsTheWord) {
   FindBook book;
   Reading reading(build_book(book.sections));
   const FindApproach approach = reading.layout->find_approach_for(5);
   EXPECT_EQ(approach.section, 1);
   EXPECT_EQ(approach.approachToken, 3u);
   const auto& first = reading.run_from_section(1);
-  Reading again(build_book(book.sections));
-  const auto [page, highlighted] = find(again, 5);
-  EXPECT_EQ(page.rows[0], first.front().rows[1]);
+  struct Case {
+    std::uint32_t found;  // s[found - 3] of the book's section 1
+    int firstRow;         // the row of the section's first page that starts the page
+    const char* highlighted;
+  };
+  // Token 3 is the approach token itself; the first line ends with token 21.
+  for (const Case& c : {Case{3, 0, "Some"}, Case{7, 0, "here"}, Case{21, 0, "Some"}, Case{23, 1, "words"},
+                        Case{41, 1, "words"}}) {
+    Reading again(build_book(book.sections));
+    const auto [page, highlighted] = find(again, c.found);
+    EXPECT_EQ(page.rows[0], first.front().rows[c.firstRow]) << c.found;
+    // The note's marker further down shares the highlight attribute.
+    EXPECT_EQ(highlighted, std::string(c.highlighted) + "<Note>") << c.found;
+  }
 }
 
 }  // namespace

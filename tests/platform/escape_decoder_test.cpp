@@ -8,19 +8,29 @@
 namespace folian {
 namespace {
 
-std::vector<TerminalInput> decode(const std::string& bytes, bool thenSilence = false) {
-  EscapeDecoder decoder;
-  for (char byte : bytes) decoder.feed(static_cast<std::uint8_t>(byte));
-  if (thenSilence) decoder.timeout();
+// Feeds the bytes as the host does: only while the decoder has room, taking
+// what it decoded in between.
+std::vector<TerminalInput> decode(const std::string& bytes, bool thenSilence = false,
+                                  const CharacterMap* map = nullptr) {
+  EscapeDecoder decoder(map);
   std::vector<TerminalInput> inputs;
   TerminalInput input;
+  for (char byte : bytes) {
+    if (!decoder.has_room()) {
+      while (decoder.take(input)) inputs.push_back(input);
+    }
+    decoder.feed(static_cast<std::uint8_t>(byte));
+  }
+  while (decoder.take(input)) inputs.push_back(input);
+  if (thenSilence) decoder.timeout();
   while (decoder.take(input)) inputs.push_back(input);
   return inputs;
 }
 
-std::vector<KeyPress> keys_of(const std::string& bytes, bool thenSilence = false) {
+std::vector<KeyPress> keys_of(const std::string& bytes, bool thenSilence = false,
+                              const CharacterMap* map = nullptr) {
   std::vector<KeyPress> keys;
-  for (const TerminalInput& input : decode(bytes, thenSilence)) {
+  for (const TerminalInput& input : decode(bytes, thenSilence, map)) {
     if (input.kind == TerminalInput::Kind::Key) keys.push_back(input.key);
   }
   return keys;
@@ -150,8 +160,15 @@ TEST(EscapeDecoder, SgrMouseReportsBecomeDriverEvents) {
     EXPECT_EQ(inputs[i].events, expected[i].events) << i;
     EXPECT_EQ(inputs[i].buttons, expected[i].buttons) << i;
   }
-  // Motion, the wheel and the middle button are not the driver's business.
-  EXPECT_TRUE(decode("\x1b[<32;4;4M\x1b[<64;1;1M\x1b[<1;1;1M\x1b[<1;1;1m").empty());
+  // Motion, the middle button and sideways wheels are not the driver's business.
+  EXPECT_TRUE(decode("\x1b[<32;4;4M\x1b[<1;1;1M\x1b[<1;1;1m\x1b[<66;1;1M").empty());
+  // The wheel, with or without Ctrl: a notch towards the reader is Down, away Up.
+  const std::vector<TerminalInput> wheel = decode("\x1b[<65;9;9M\x1b[<64;9;9M\x1b[<81;9;9M");
+  ASSERT_EQ(wheel.size(), 3U);
+  EXPECT_EQ(wheel[0].kind, TerminalInput::Kind::Wheel);
+  EXPECT_EQ(wheel[0].key, (KeyPress{0x50, 0xE0}));
+  EXPECT_EQ(wheel[1].key, (KeyPress{0x48, 0xE0}));
+  EXPECT_EQ(wheel[2].key, (KeyPress{0x50, 0xE0}));
 }
 
 TEST(EscapeDecoder, UnknownSequencesAndBadBytesAreDroppedWhole) {
@@ -165,6 +182,48 @@ TEST(EscapeDecoder, UnknownSequencesAndBadBytesAreDroppedWhole) {
   runaway += std::string(100, '1');
   runaway += "~a";
   EXPECT_EQ(keys_of(runaway).back(), (KeyPress{0x1E, 'a'}));
+}
+
+std::string typed(const std::vector<KeyPress>& keys) {
+  std::string text;
+  for (const KeyPress& key : keys) text += static_cast<char>(key.ch);
+  return text;
+}
+
+TEST(EscapeDecoder, ABracketedPasteArrivesWholeWithItsLineEndsAsSpaces) {
+  struct PasteCase {
+    const char* bytes;
+    const char* text;
+  };
+  const PasteCase cases[] = {
+      {"\x1b[200~a lighthouse\x1b[201~", "a lighthouse"},
+      // Line ends and tabs between words are one space; at either end none.
+      {"\x1b[200~\r\nfirst line\r\nsecond\tword\r\n\x1b[201~", "first line second word"},
+      // Escape bytes and Backspace inside the paste are not keys.
+      {"\x1b[200~ab\x1b\x7f\x1b[201~", "ab"},
+      // After the paste, Enter is Enter again.
+      {"\x1b[200~x\x1b[201~\r", "x\r"},
+  };
+  for (const PasteCase& c : cases) {
+    EXPECT_EQ(typed(keys_of(c.bytes, true)), c.text) << testing::PrintToString(std::string(c.bytes));
+  }
+  // A paste far longer than the queue: nothing is lost.
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(typed(keys_of("\x1b[200~" + text + "\x1b[201~")), text);
+  EXPECT_EQ(typed(keys_of(text)), text);
+}
+
+TEST(EscapeDecoder, CharactersBeyondAsciiArriveAsTheBooksCodes) {
+  CharacterMap map;          // code page 437, then the book's own letters in free slots
+  map.set(0x01, U'\u2019');  // right single quote
+  map.set(0xC5, U'\u2014');  // em dash
+  map.set(0x81, U'\u0151');  // o with double acute, in the place of u-umlaut
+  const std::vector<KeyPress> keys =
+      keys_of("\xe2\x80\x99\xc3\xa9\xe2\x80\x94\xc5\x91\xc3\xbc'", false, &map);
+  // u-umlaut is not in this book's map: nothing; an ASCII quote stays its key.
+  EXPECT_EQ(keys,
+            (std::vector<KeyPress>{{0x00, 0x01}, {0x00, 0x82}, {0x00, 0xC5}, {0x00, 0x81}, {0x28, '\''}}));
 }
 
 }  // namespace

@@ -205,6 +205,92 @@ TEST(Find, DownSearchesOnFromThePageShown) {
   EXPECT_EQ(run(with(first, {"F", "Down", "F", "Down", "Esc"})).text, second.text);
 }
 
+// The rows that hold a highlighted cell.
+std::vector<int> highlighted_rows(const ScriptRun& result) {
+  std::vector<int> rows;
+  for (std::size_t row = 0; row < result.attrs.size(); ++row) {
+    for (std::size_t at = 0; at + 1 < result.attrs[row].size(); at += 2) {
+      if (result.attrs[row].compare(at, 2, "53") == 0) {
+        rows.push_back(static_cast<int>(row));
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// The word a screen line begins with, when it is a plain word of letters
+// (followed by a space or a stop); empty otherwise.
+std::string first_word(const std::string& line) {
+  std::size_t begin = line.find_first_not_of(' ');
+  if (begin == std::string::npos) return {};
+  std::size_t end = begin;
+  while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end]))) ++end;
+  if (end == begin || (end < line.size() && std::string(" ,.;:").find(line[end]) == std::string::npos))
+    return {};
+  return line.substr(begin, end - begin);
+}
+
+// A search that ran to the end of the text (find again past the last
+// occurrence, or a word found on the help page only) leaves the next F as
+// able as the first one.
+TEST(Find, FindStartsAfreshAfterAScanReachedTheEnd) {
+  const std::vector<std::string> find = {"F", typed("lighthouse"), "Enter"};
+  const ScriptRun fresh = run(find);
+  ASSERT_TRUE(word_highlighted(fresh, "lighthouse"));
+  for (const std::vector<std::string>& before : std::vector<std::vector<std::string>>{
+           {"F", typed("yacht"), "Enter", "A", "A", "Esc"}, {"F", typed("bookmark"), "Enter", "Esc"}}) {
+    const ScriptRun after = run(with(before, find));
+    EXPECT_EQ(after.text, fresh.text) << before[1];
+    EXPECT_EQ(after.attrs, fresh.attrs) << before[1];
+    EXPECT_EQ(run(with(before, with(find, {"A"}))).text, run(with(find, {"A"})).text) << before[1];
+  }
+}
+
+// Down searches from the end of the page shown: a word that begins the next
+// page is found there, on the line that begins that page.
+TEST(Find, DownFindsTheFirstWordOfTheNextPage) {
+  int tried = 0;
+  std::vector<std::string> pages;
+  for (int page = 1; page <= 12; ++page) {
+    pages.push_back("PgDn");
+    const ScriptRun next = run(with(pages, {"PgDn"}));
+    const std::string word = first_word(next.text.at(0));
+    if (word.empty()) continue;
+    ++tried;
+    const ScriptRun found = run(with(pages, {"F", typed(word), "Down"}));
+    EXPECT_FALSE(shows(found.text, NotFound)) << word;
+    const std::vector<int> rows = highlighted_rows(found);
+    ASSERT_FALSE(rows.empty()) << word;
+    EXPECT_EQ(found.text.at(static_cast<std::size_t>(rows.front())), next.text.at(0)) << word;
+    EXPECT_TRUE(word_highlighted(found, word)) << word;
+  }
+  EXPECT_GE(tried, 6);
+}
+
+// A word on the first line of the book's text (section 1, whose approach
+// starts at its first token) is shown on the first page, highlighted.
+TEST(Find, AWordOnTheFirstLineOfTheTextIsShownOnTheFirstPage) {
+  const auto dir = testing::small_book(
+      "find-first-line",
+      "Marigold lanterns swing above quiet harbours while patient keepers polish brass fittings, trimming "
+      "wicks beside salt windows each evening.");
+  ASSERT_FALSE(dir.empty());
+  const ScriptRun first = run({}, dir);
+  const std::size_t row = static_cast<std::size_t>(
+      std::find_if(first.text.begin(), first.text.end(),
+                   [](const std::string& line) { return !first_word(line).empty(); }) -
+      first.text.begin());
+  ASSERT_LT(row, first.text.size());
+  ASSERT_NE(first.text[row].find("Marigold"), std::string::npos);
+  for (const char* word : {"marigold", "lanterns", "quiet"}) {
+    const ScriptRun found = run({"PgDn", "F", typed(word), "Enter"}, dir);
+    EXPECT_EQ(found.text, first.text) << word;
+    EXPECT_EQ(highlighted_rows(found), std::vector<int>{static_cast<int>(row)}) << word;
+    EXPECT_TRUE(word_highlighted(found, word)) << word;
+  }
+}
+
 TEST(Find, AWordInAHiddenNoteShowsTheNotesInFull) {
   const auto dir = book_copy(sample_book_dir(), "find-note");
   const ScriptRun found = run({"F", typed("differ"), "Enter", "S"}, dir);

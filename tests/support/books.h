@@ -52,6 +52,23 @@ inline std::filesystem::path book_copy(const std::filesystem::path& book, const 
   return dir;
 }
 
+// A small book in a fresh directory: `text` as the first chapter's, then
+// fifteen chapters of filler, in the 26 sections a book has.
+inline std::filesystem::path small_book(const std::string& name, const std::string& text) {
+  std::string source = "Title: Fixture\n\n# One\n" + text + "\n";
+  const int extraSections[17] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 2, 1, 1, 1, 0};
+  for (int c = 2; c <= 16; ++c) {
+    source += "\n# Chapter " + std::to_string(c) + "\nFiller text of chapter " + std::to_string(c) + ".\n";
+    for (int s = 0; s < extraSections[c]; ++s) source += "\n##\nMore filler.\n";
+  }
+  const make::CompileResult result = make::compile_source(source);
+  if (!result.ok) return {};
+  auto dir = scratch_dir(name);
+  std::string error;
+  if (!make::write_book_files(result.book, dir, error)) return {};
+  return dir;
+}
+
 // The corpus text `stem` (e.g. "jekyll") compiled as a plain text; empty when
 // the corpus is not at hand.
 inline std::filesystem::path corpus_book(const std::string& stem) {

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   config.mousePresent = true;
   config.commandTail = tail.c_str();
   const std::unique_ptr<folian::PrinterPorts> printers =
-      folian::system_printers(AT_FDCWD, folian::builtin_book_info(), map);
+      folian::system_printers(AT_FDCWD, nullptr, folian::builtin_book_info(), map);
   config.printers = printers.get();
   folian::Pc pc(host, config);
   const folian::RomFontStatus font = folian::install_rom_font(pc);

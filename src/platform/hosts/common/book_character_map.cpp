@@ -27,12 +27,12 @@ bool read_book_info_file(int directoryFd, BookInfo& info) {
   return parse_book_info(bytes.data(), size, info);
 }
 
-bool read_book_info(int directoryFd, BuiltinBytes builtin, BookInfo& info) {
-  return read_book_info_file(directoryFd, info) ||
-         (builtin.size != 0 && parse_book_info(builtin.bytes, builtin.size, info));
-}
-
 }  // namespace
+
+bool read_book_info(int directoryFd, BuiltinBytes builtin, BookInfo& info) {
+  if (read_book_info_file(directoryFd, info)) return true;
+  return builtin.size != 0 && parse_book_info(builtin.bytes, builtin.size, info);
+}
 
 bool apply_book_character_map(int directoryFd, BuiltinBytes builtin, CharacterMap& map) {
   auto info = std::make_unique<BookInfo>();

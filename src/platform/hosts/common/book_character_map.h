@@ -8,6 +8,11 @@
 namespace folian {
 
 class CharacterMap;
+struct BookInfo;
+
+// Reads FOLIAN.BKI in the directory, else the reader's built-in copy; false
+// (`info` untouched) when neither is there.
+bool read_book_info(int directoryFd, BuiltinBytes builtin, BookInfo& info);
 
 // Fills `map` from FOLIAN.BKI in the directory, else from the reader's built-in
 // copy (`builtin`, size 0 when there is none); returns false (map untouched)

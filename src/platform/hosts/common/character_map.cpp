@@ -46,9 +46,35 @@ void CharacterMap::refresh(std::uint8_t code) {
   for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) slot[i] = bytes[i];
 }
 
+void CharacterMap::set_shown_bytes(std::uint8_t code, const std::string& bytes) {
+  auto& slot = utf8_[code];
+  slot.fill(0);
+  for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) slot[i] = bytes[i];
+}
+
 void CharacterMap::set(std::uint8_t code, char32_t unicode) {
   unicode_[code] = unicode;
   refresh(code);
+}
+
+bool CharacterMap::code_of(char32_t unicode, std::uint8_t& code) const {
+  if (unicode >= 0x20 && unicode < 0x7F) {
+    code = static_cast<std::uint8_t>(unicode);
+    return true;
+  }
+  if (unicode < 0x20 || unicode == 0x7F) return false;
+  // The upper half first (where code page 437 keeps its letters), then the
+  // low codes, then ASCII slots the book gave to characters of its own.
+  static constexpr int Order[][2] = {{0x80, 0xFF}, {0x01, 0x1F}, {0x20, 0x7F}};
+  for (const auto& range : Order) {
+    for (int c = range[0]; c <= range[1]; ++c) {
+      if (unicode_[static_cast<std::size_t>(c)] == unicode) {
+        code = static_cast<std::uint8_t>(c);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool cp437_code(char32_t unicode, std::uint8_t& code) {

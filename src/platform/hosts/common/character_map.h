@@ -18,8 +18,14 @@ class CharacterMap {
   CharacterMap();  // code page 437
   char32_t operator[](std::uint8_t code) const { return unicode_[code]; }
   void set(std::uint8_t code, char32_t unicode);
-  // The UTF-8 bytes of a code (at most 4), kept ready for the renderers.
+  // The bytes that show a code (UTF-8, at most 4), kept ready for the renderers.
   const char* utf8(std::uint8_t code) const { return utf8_[code].data(); }
+  // Shows a code with other bytes (one character of another charset, at most 4).
+  void set_shown_bytes(std::uint8_t code, const std::string& bytes);
+  // The code a typed or pasted character stands for: printable ASCII as
+  // itself (it is a key), anything else the code the map shows it with; false
+  // when the map has no code for it.
+  bool code_of(char32_t unicode, std::uint8_t& code) const;
   // The map of the book in the directory: its FOLIAN.BKI, else the reader's
   // built-in copy of it (size 0: none), else code page 437.
   static CharacterMap for_book(int directoryFd, BuiltinBytes builtin);

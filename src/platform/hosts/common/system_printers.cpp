@@ -1,5 +1,7 @@
 #include "platform/hosts/common/system_printers.h"
 
+#include <fcntl.h>
+
 #include <cstdlib>
 
 #include "platform/hosts/common/book_character_map.h"
@@ -8,11 +10,14 @@
 
 namespace folian {
 
-std::unique_ptr<PrinterPorts> system_printers(int directoryFd, BuiltinBytes builtinBookInfo,
-                                              const CharacterMap& map) {
+std::unique_ptr<PrinterPorts> system_printers(int bookFd, const FileFolders* folders,
+                                              BuiltinBytes builtinBookInfo, const CharacterMap& map) {
   const char* path = std::getenv("FOLIAN_PRINTER");
-  if (path != nullptr && path[0] != '\0') return std::make_unique<SpoolFilePrinter>(directoryFd, path);
-  return std::make_unique<CupsPrinters>(book_title(directoryFd, builtinBookInfo, map), map);
+  if (path != nullptr && path[0] != '\0') {
+    const int folder = folders != nullptr ? folders->folder_of(path, true) : AT_FDCWD;
+    return std::make_unique<SpoolFilePrinter>(folder, path);
+  }
+  return std::make_unique<CupsPrinters>(book_title(bookFd, builtinBookInfo, map), map);
 }
 
 }  // namespace folian

@@ -1,5 +1,7 @@
 #include "platform/hosts/terminal/escape_decoder.h"
 
+#include <cassert>
+
 #include "platform/hosts/common/character_map.h"
 #include "platform/hosts/common/us_keyboard.h"
 
@@ -199,19 +201,38 @@ void EscapeDecoder::ground(std::uint8_t byte) {
   if (byte == Esc) {
     reset_sequence();
     state_ = State::Escape;
+  } else if (pasting_ && byte < 0x20) {
+    if (byte == 0x0D || byte == 0x0A || byte == 0x09) pastedBreak_ = pastedText_;
   } else if (byte == 0x0D) {
     key(keys::Enter);
   } else if (byte == 0x0A) {
     key(KeyPress{0x1C, 0x0A});  // Ctrl+Enter
   } else if (byte == 0x7F || byte == 0x08) {
-    key(keys::Backspace);
+    if (!pasting_) key(keys::Backspace);
   } else if (byte < 0x80) {
-    if (byte != 0x00 && (byte >= 0x20 || byte <= 0x1A)) key(key_for_character(byte));
+    if (byte != 0x00 && (byte >= 0x20 || byte <= 0x1A)) character(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     utf8Remaining_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     utf8Value_ = byte & (0x3F >> utf8Remaining_);
     state_ = State::Utf8;
   }
+}
+
+// A typed or pasted character: ASCII as its key, anything else as the code the
+// book's map shows it with (scan code 0, as the keyboard gives Alt+digits).
+void EscapeDecoder::character(char32_t unicode) {
+  if (pasting_) {
+    if (pastedBreak_) key(keys::Space);
+    pastedBreak_ = false;
+    pastedText_ = true;
+  }
+  if (unicode < 0x80) {
+    key(key_for_character(static_cast<std::uint8_t>(unicode)));
+    return;
+  }
+  std::uint8_t code = 0;
+  const bool found = map_ != nullptr ? map_->code_of(unicode, code) : cp437_code(unicode, code);
+  if (found) key(KeyPress{0x00, code});
 }
 
 void EscapeDecoder::escape(std::uint8_t byte) {
@@ -282,8 +303,7 @@ void EscapeDecoder::utf8(std::uint8_t byte) {
   utf8Value_ = utf8Value_ << 6 | (byte & 0x3F);
   if (--utf8Remaining_ > 0) return;
   state_ = State::Ground;
-  std::uint8_t code = 0;
-  if (cp437_code(utf8Value_, code)) key(key_for_character(code));
+  character(utf8Value_);
 }
 
 void EscapeDecoder::finish_csi(std::uint8_t final) {
@@ -312,6 +332,13 @@ void EscapeDecoder::finish_tilde(std::uint8_t final) {
   if (final == '$') modifiers |= ModShift;  // rxvt
   if (final == '^') modifiers |= ModCtrl;
   if (final == '@') modifiers |= ModCtrl | ModShift;
+  if (final == '~' && (param(0, 0) == 200 || param(0, 0) == 201)) {
+    // The markers around a bracketed paste.
+    pasting_ = param(0, 0) == 200;
+    pastedText_ = false;
+    pastedBreak_ = false;
+    return;
+  }
   KeyPress found;
   if (tilde_key(param(0, 0), modifiers, found)) key(found);
 }
@@ -322,8 +349,15 @@ void EscapeDecoder::finish_letter(std::uint8_t final, int modifiers) {
 }
 
 void EscapeDecoder::finish_mouse(bool press) {
-  const int code = param(0, 0);
-  if ((code & (32 | 64 | 128)) != 0) return;  // motion and wheel: the reader takes no part
+  const int code = param(0, 0) & ~(4 | 8 | 16);  // with Shift, Alt or Ctrl alike
+  if ((code & (32 | 128)) != 0) return;          // motion: the reader takes no part
+  if ((code & 64) != 0) {
+    // The wheel turned a notch: 64 away from the reader, 65 towards (66 and 67 sideways).
+    if (press && (code & 3) < 2) {
+      push(TerminalInput{TerminalInput::Kind::Wheel, (code & 1) != 0 ? keys::Down : keys::Up, 0, 0});
+    }
+    return;
+  }
   const int button = code & 3;
   if (button != 0 && button != 2) return;  // the middle button is not the driver's concern
   const bool left = button == 0;
@@ -336,9 +370,7 @@ void EscapeDecoder::finish_mouse(bool press) {
     events = left ? 0x04 : 0x10;
     mouseButtons_ &= static_cast<std::uint16_t>(~bit);
   }
-  if (queueCount_ == queue_.size()) return;
-  TerminalInput& input = queue_[(queueHead_ + queueCount_++) % queue_.size()];
-  input = TerminalInput{TerminalInput::Kind::Mouse, KeyPress{}, events, mouseButtons_};
+  push(TerminalInput{TerminalInput::Kind::Mouse, KeyPress{}, events, mouseButtons_});
 }
 
 void EscapeDecoder::timeout() {
@@ -363,9 +395,16 @@ void EscapeDecoder::abandon() {
 }
 
 void EscapeDecoder::key(KeyPress pressed) {
-  if (queueCount_ == queue_.size()) return;  // the reader is far behind: drop, as a full BIOS buffer does
-  queue_[(queueHead_ + queueCount_++) % queue_.size()] =
-      TerminalInput{TerminalInput::Kind::Key, pressed, 0, 0};
+  // An Escape byte inside pasted text is not the reader pressing Escape.
+  if (pasting_ && pressed == keys::Escape) return;
+  push(TerminalInput{TerminalInput::Kind::Key, pressed, 0, 0});
+}
+
+void EscapeDecoder::push(const TerminalInput& input) {
+  // The host feeds bytes only while there is room for what they can give.
+  assert(queueCount_ < queue_.size());
+  if (queueCount_ == queue_.size()) return;
+  queue_[(queueHead_ + queueCount_++) % queue_.size()] = input;
 }
 
 bool EscapeDecoder::take(TerminalInput& input) {

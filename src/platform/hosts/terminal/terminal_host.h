@@ -1,11 +1,18 @@
 // The terminal host: the machine's display drawn on the terminal, its keyboard
 // and mouse read from the terminal, its clock the monotonic clock.
 //
-// Every wait sleeps in poll(2): an idle program wakes once a tick (to let its
-// delays count) and draws only what changed; a retrace wait sleeps to the next
-// 1/70 s frame boundary and draws.
+// Every wait sleeps in poll(2) and draws only what changed. An idle program
+// that reads the clock (a delay counting ticks) wakes once a tick; one that
+// only waits for a key sleeps until input comes (the terminal blinks blinking
+// cells itself). A retrace wait sleeps to the next 1/70 s frame boundary.
+//
+// Keys are held while the terminal is too small to show the page, and on a
+// 24-row terminal the first Page Down brings a page's unseen last row into
+// view before the page is left.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,7 +26,10 @@ namespace folian {
 
 class TerminalHost final : public Host {
  public:
-  TerminalHost(TerminalSession& session, const CharacterMap& map, ColourDepth depth);
+  // `map` reads typed characters; `shown` shows the codes (the same map, or
+  // one for a terminal whose charset is not UTF-8).
+  TerminalHost(TerminalSession& session, const CharacterMap& map, const CharacterMap& shown,
+               RendererOptions options);
 
   std::uint32_t ticks() override;
   void idle(Pc& pc) override;
@@ -31,6 +41,8 @@ class TerminalHost final : public Host {
   // What stays on the normal screen after the program: the rows of text page 0
   // down to the cursor, through the character map, each ended by a line feed.
   std::string final_text(const Pc& pc) const;
+  // How many times the host's waits have woken up (for the tests).
+  std::uint64_t wakeups() const { return wakeups_; }
 
  private:
   std::uint64_t now_ns() const;
@@ -38,16 +50,26 @@ class TerminalHost final : public Host {
   // input was handed over, unless `wholeWait`.
   void wait_until(Pc& pc, std::uint64_t deadline, bool wholeWait);
   bool read_input(Pc& pc);
+  // Feeds the bytes read but not yet decoded while the machine's keyboard
+  // buffer has room, and hands over what they give; true when anything was.
   bool deliver(Pc& pc);
+  bool hand_over(Pc& pc);
   void follow_signals(Pc& pc);
 
   TerminalSession& session_;
-  const CharacterMap& map_;
+  const CharacterMap& shown_;
   TerminalRenderer renderer_;
   EscapeDecoder decoder_;
+  // Bytes read from the terminal and not yet fed to the decoder: a paste
+  // waits here while the program works through the keys before it.
+  std::array<std::uint8_t, 256> unread_{};
+  std::size_t unreadStart_ = 0;
+  std::size_t unreadEnd_ = 0;
   std::uint64_t startNs_ = 0;
   std::uint64_t lastByteNs_ = 0;
   bool speakerOn_ = false;
+  bool clockRead_ = true;  // the program read the clock since it last idled
+  std::uint64_t wakeups_ = 0;
   bool inputClosed_ = false;
   std::string frame_;
 };

@@ -2,9 +2,17 @@
 // since the last frame, as one string of escape sequences for one write.
 //
 // Each visible cell is resolved at drawing time: its character through the
-// character map, its colours through the palette registers and the DAC, and
-// its blink bit. The frame is compared with the last one cell by cell, so a DAC
-// change redraws exactly the cells that show that slot.
+// character map, its colours through the palette registers and the DAC (summed
+// to grey on a grey display), and its blink bit. The frame is compared with
+// what the terminal shows cell by cell, so a DAC change redraws exactly the
+// cells that show that slot. When the page has moved by whole rows (a line
+// scrolled, continuous reading) the terminal scrolls its own rows and only
+// the new rows are drawn.
+//
+// A terminal of 24 rows shows 24 of the 25 rows through a view that follows
+// the reading: the new line after a scroll forwards, the new line after a
+// scroll back, the cursor and whatever alone changed; a new page shows its top
+// rows, and `reveal` brings its last row into view before the page can be left.
 #pragma once
 
 #include <array>
@@ -16,12 +24,20 @@
 
 namespace folian {
 
-enum class ColourDepth : std::uint8_t { TrueColour, Palette256 };
+// What the terminal can show: 24-bit colour, the xterm 256 colours, the 16
+// colours (8 backgrounds on the Linux console), or no colour at all.
+enum class ColourDepth : std::uint8_t { TrueColour, Palette256, Palette16, Palette8, None };
 
-// COLORTERM=truecolor or 24bit: 24-bit colour; anything else: the 256 colours.
-ColourDepth colour_depth_from(const char* colorterm);
+// The colour depth from COLORTERM (24-bit when it says truecolor or 24bit) and
+// the number of colours terminfo gives (-1 when it has none).
+ColourDepth colour_depth_from(const char* colorterm, int terminfoColours = 256);
 // The nearest of the xterm 256 colours (cube and grey ramp, 16-255).
 std::uint8_t nearest_palette256(Rgb8 colour);
+// The nearest of the 16 ANSI colours (0-7 normal, 8-15 bright), or of the
+// first 8 when `eight`.
+int nearest_ansi(Rgb8 colour, bool eight = false);
+// What a grey display shows for a colour: the VGA's grey summing.
+Rgb8 grey_summed(Rgb8 colour);
 
 struct ResolvedCell {
   std::uint8_t ch = 0;
@@ -31,9 +47,19 @@ struct ResolvedCell {
   friend bool operator==(const ResolvedCell&, const ResolvedCell&) = default;
 };
 
+struct RendererOptions {
+  ColourDepth depth = ColourDepth::TrueColour;
+  bool grey = false;                   // the display is a grey one: colours are summed to grey
+  bool backgroundColourErase = false;  // erased and scrolled-in cells take the pen's background
+};
+
 class TerminalRenderer {
  public:
-  TerminalRenderer(const CharacterMap& map, ColourDepth depth) : map_(map), depth_(depth) {}
+  static constexpr int ViewRowsMin = ScreenRows - 1;
+
+  TerminalRenderer(const CharacterMap& map, RendererOptions options);
+  TerminalRenderer(const CharacterMap& map, ColourDepth depth)
+      : TerminalRenderer(map, RendererOptions{depth, false, false}) {}
 
   // The terminal's size; a change redraws everything.
   void resize(int rows, int columns);
@@ -42,8 +68,16 @@ class TerminalRenderer {
   // Appends the bytes that bring the terminal to the display's state.
   void render(const DisplayView& display, std::string& out);
 
+  // Too small to show the page: the host holds the keys until it is not.
+  bool too_small() const { return rows_ < ViewRowsMin || columns_ < ScreenColumns; }
+  // The view hides the last row of a page that has not been seen yet.
+  bool hides_unseen_row() const;
+  // Brings the last row into view (drawn by the next render).
+  void reveal();
+
   int origin_row() const { return originRow_; }
   int origin_column() const { return originColumn_; }
+  int view_top() const { return viewTop_; }
 
  private:
   enum class Shown : std::uint8_t { Unknown, Text, Picture, TooSmall };
@@ -54,24 +88,44 @@ class TerminalRenderer {
     bool block = false;
     friend bool operator==(const CursorState&, const CursorState&) = default;
   };
+  using Frame = std::array<ResolvedCell, ScreenRows * ScreenColumns>;
 
   void resolve(const DisplayView& display);
+  int choose_view_top(const CursorState& cursor);
+  int page_scroll() const;
+  int cursor_view_top(const CursorState& cursor, int top);
+  void scroll_moved_rows(std::string& out);
+  void start_text(std::string& out);
   void show_notice(Shown kind, const char* text, std::string& out);
+  void scroll_shown(int rows, std::string& out);
   void emit_changes(std::string& out);
+  void emit_row(int viewRow, std::string& out);
   void emit_pen(const ResolvedCell& cell, std::string& out);
-  void emit_colour(bool foreground, Rgb8 colour, std::string& out) const;
+  void emit_colour(bool foreground, Rgb8 colour, std::string& out);
   void move_to(int row, int column, std::string& out);
-  void emit_cursor(const DisplayView& display, std::string& out, bool cellsWritten);
+  CursorState wanted_cursor(const DisplayView& display) const;
+  void emit_cursor(const CursorState& wanted, std::string& out, bool cellsWritten);
+  ResolvedCell* shown_row(int viewRow) { return &last_[static_cast<std::size_t>(viewRow * ScreenColumns)]; }
+  const ResolvedCell* frame_row(int row) const {
+    return &frame_[static_cast<std::size_t>(row * ScreenColumns)];
+  }
 
   const CharacterMap& map_;
-  ColourDepth depth_;
+  RendererOptions options_;
+  std::array<bool, 256> blankCode_{};  // codes the map shows as a space
   int rows_ = 25;
   int columns_ = 80;
   int originRow_ = 0;
   int originColumn_ = 0;
+  int viewRows_ = ScreenRows;  // rows of the page the terminal shows
+  int viewTop_ = 0;            // the page row shown at the top of the view
+  int drawnTop_ = -1;          // the view's top when the terminal was last drawn
+  bool lastRowSeen_ = true;
   Shown shown_ = Shown::Unknown;
-  std::array<ResolvedCell, ScreenRows * ScreenColumns> frame_{};
-  std::array<ResolvedCell, ScreenRows * ScreenColumns> last_{};
+  Frame frame_{};
+  Frame previous_{};  // the frame before, to tell where the page moved
+  bool previousKnown_ = false;
+  Frame last_{};  // what the terminal shows, by view row
   bool penKnown_ = false;
   ResolvedCell pen_{};
   int terminalRow_ = -1;  // where the terminal's cursor is, -1 when unknown

@@ -1,5 +1,6 @@
-// A whole run of a program on the terminal: the display check, raw mode and the
-// alternate screen, the program, and what stays on the normal screen after it.
+// A whole run of a program on the terminal: the command line, the display
+// check, raw mode and the alternate screen, the program, and what stays on
+// the normal screen after it.
 #pragma once
 
 #include "book/builtin_book.h"
@@ -11,12 +12,14 @@ using TerminalProgram = int (*)(Pc&);
 
 // The display check's answer for the terminal: none when there is no terminal
 // to draw on (`inputFd` < 0, standard output not a terminal, TERM unset or
-// "dumb"), monochrome where colours are refused (TERM names "mono", NO_COLOR
-// set), colour otherwise.
+// "dumb"), monochrome where colours are refused (NO_COLOR, or a terminal
+// without colours), colour otherwise.
 DisplayKind terminal_display_kind(int inputFd, int outputFd, const char* term, bool noColour);
 
-// Runs `program` in the current directory with argv[1..] as its command tail;
-// returns its exit code.
+// Runs `program` with the book's files read from the folder the command line
+// names (the current directory when none), everything else in the current
+// directory, and the rest of the command line as its command tail; returns its
+// exit code. --help and --version print and return 0 without running it.
 int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes builtinBookInfo);
 
 }  // namespace folian

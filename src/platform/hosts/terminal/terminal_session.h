@@ -40,9 +40,9 @@ class TerminalSession {
   int output_fd() const { return outputFd_; }
 
   static constexpr std::string_view EnterSequence =
-      "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+      "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[?2004h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
   static constexpr std::string_view RestoreSequence =
-      "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+      "\x1b[r\x1b[?2004l\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 
  private:
   int inputFd_;
