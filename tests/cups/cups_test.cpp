@@ -73,7 +73,11 @@ class WatchedPrinters final : public PrinterPorts {
         hook_(std::move(hook)) {}
 
   void system_names(SystemPrinterNames& names) override { printers_->system_names(names); }
-  std::uint8_t status(PrinterPort port) override { return printers_->status(port); }
+  std::uint8_t status(PrinterPort port) override {
+    const std::uint8_t status = printers_->status(port);
+    (void)step("status", status == PrinterStatusReady);
+    return status;
+  }
   bool begin_job(PrinterPort port) override { return step("begin", printers_->begin_job(port)); }
   bool write_job(const std::uint8_t* bytes, std::size_t count) override {
     return step("write", printers_->write_job(bytes, count));
@@ -210,26 +214,31 @@ TEST_F(Cups, ADisabledQueueGivesTheMessageAndEnterPrintsOnceWhenItIsEnabledAgain
 
 // The queue stops taking jobs after the copy's second line: the third line
 // gets the message, and once the queue takes jobs again Enter sends it; the
-// one job holds every line once.
+// one job holds every line once. On PRN the write finds it out, on LPT1 (the
+// first destination in name order) the status asked before the line.
 TEST_F(Cups, AQueueThatStopsInTheMiddleOfACopyPrintsEveryLineOnce) {
   ASSERT_TRUE(cups().add_queue("Shared"));
   ASSERT_TRUE(cups().set_default("Shared"));
-  const auto book = book_copy(sample_book_dir(), "cups-midway");
-  int written = 0;
-  WatchedPrinters printers(book, [&written](const char* step, bool done) {
-    if (std::string(step) != "write") return;
-    if (done && ++written == 2) {
-      EXPECT_TRUE(CupsScheduler::shared().pause("Shared"));
-    } else if (!done) {
-      EXPECT_TRUE(CupsScheduler::shared().resume("Shared"));
-    }
-  });
-  const ScriptRun run = printing(book, printers, with(ProsePage, with(ThreeLines, with(ToPrn, {"Enter"}))));
-  EXPECT_EQ(run.beeps, 1);
-  EXPECT_EQ(written, 3);
-  const std::vector<testing::PrintedJob> jobs = cups().finished_jobs("Shared");
-  ASSERT_EQ(jobs.size(), 1U);
-  EXPECT_EQ(file_text(cups().output_of("Shared")), copied_to_file("cups-midway-file"));
+  const std::string expected = copied_to_file("cups-midway-file");
+  const std::vector<std::vector<std::string>> ports = {ToPrn, {"Enter"}};
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const auto book = book_copy(sample_book_dir(), "cups-midway-" + std::to_string(i));
+    int written = 0;
+    WatchedPrinters printers(book, [&written](const char* step, bool done) {
+      if (!done) {
+        EXPECT_TRUE(CupsScheduler::shared().resume("Shared"));
+      } else if (std::string(step) == "write" && ++written == 2) {
+        EXPECT_TRUE(CupsScheduler::shared().pause("Shared"));
+      }
+    });
+    const ScriptRun run =
+        printing(book, printers, with(ProsePage, with(ThreeLines, with(ports[i], {"Enter"}))));
+    EXPECT_EQ(run.beeps, 1) << i;
+    EXPECT_EQ(written, 3) << i;
+    const std::vector<testing::PrintedJob> jobs = cups().finished_jobs("Shared");
+    ASSERT_EQ(jobs.size(), i + 1) << i;
+    EXPECT_EQ(file_text(cups().output_of("Shared")), expected) << i;
+  }
 }
 
 TEST_F(Cups, NoDefaultDestinationGivesTheMessageOnPrn) {

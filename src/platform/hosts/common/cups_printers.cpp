@@ -142,6 +142,9 @@ void CupsPrinters::system_names(SystemPrinterNames& names) {
 }
 
 std::uint8_t CupsPrinters::status(PrinterPort port) {
+  // Asked before every line of a copy: the open job's destination answers
+  // for itself, without the whole list.
+  if (jobOpen_ && port == jobPort_) return is_ready(uri_) ? PrinterStatusReady : PrinterStatusOffline;
   const DestinationList list;
   const cups_dest_t* dest = list.of(port);
   if (dest == nullptr) return PrinterStatusAbsent;
@@ -155,6 +158,7 @@ bool CupsPrinters::begin_job(PrinterPort port) {
   if (!is_ready(dest)) return false;
   destination_ = dest->name;
   uri_ = uri_of(*dest);
+  jobPort_ = port;
   jobOpen_ = true;
   return true;
 }

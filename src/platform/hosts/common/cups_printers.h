@@ -50,6 +50,7 @@ class CupsPrinters final : public PrinterPorts {
   std::string bookTitle_;
   CharacterMap map_;
   bool jobOpen_ = false;
+  PrinterPort jobPort_ = PrinterPort::Prn;
   std::string destination_;  // of the open job
   std::string uri_;          // where it answers
   http_t* http_ = nullptr;   // the job's connection while its document is sent
