@@ -169,8 +169,9 @@ bool CupsPrinters::write_job(const std::uint8_t* bytes, std::size_t count) {
   if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE &&
       httpFlushWrite(http_) >= 0)
     return true;
-  // The document's stream broke: what it carried is the scheduler's now. The
-  // retry of these bytes starts a job of their own, so that no line is sent
+  // The document's stream broke (the scheduler went away): the lines it
+  // carried stay with that job, printed or dropped as the scheduler decides.
+  // The retry starts a new job from these bytes, so no earlier line is sent
   // twice.
   (void)finish_document();
   return false;
