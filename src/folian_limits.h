@@ -90,6 +90,9 @@ inline constexpr std::size_t YearsLineChars = 10;
 inline constexpr std::size_t VersionTextChars = 10;
 inline constexpr std::size_t BookmarkDescriptionMax = 77;
 
+// The longest name of a system's printer the copy's destination menu is given.
+inline constexpr std::size_t SystemPrinterNameMax = 32;
+
 static_assert(VocabularyEntriesMax == 8'076);
 static_assert(ReadingAreaBytes <= HelpPageOffset, "the help page lies past the reading area");
 static_assert(HelpPageOffset + ScreenRows * RowBytes <= TextMemoryBytes);

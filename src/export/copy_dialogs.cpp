@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t SelectedFieldAttr = 0x53;
 constexpr std::uint8_t FieldAttr = 0x05;
+constexpr std::uint8_t BoxTextAttr = 0x06;
 
 void draw_file_name(Screen& screen, const FileNameField& name, int row, int column, bool selected) {
   screen.write_text(row, column, name.places().data(), FileNamePlaces,
@@ -27,18 +28,42 @@ void draw_file_name(Screen& screen, const FileNameField& name, int row, int colu
 constexpr std::array<std::string_view, 2> TargetItems = {"Copy text to printer:", "Copy text to a file:"};
 constexpr int TargetBoxWidth = 48;
 constexpr int TargetFieldColumn = 25;
+// The printer's field: its four cells, then the name its system gives it,
+// "PRN (Office_Laser)", in as much of the row as the file name has.
+constexpr int PrinterFieldCells = FileNamePlaces;
+constexpr int PrinterNameCells = 4;
+
+// The printer field's text and how many cells of it there are.
+int printer_field(const CopyDestinations& d, const SystemPrinterNames& names,
+                  std::array<char, PrinterFieldCells>& text) {
+  const std::string_view port = PrinterNames[static_cast<std::size_t>(d.printer)];
+  const char* name = names[static_cast<std::size_t>(d.printer)].data();
+  int n = 0;
+  for (const char c : port) text[static_cast<std::size_t>(n++)] = c;
+  if (name[0] == '\0') return n;
+  if (text[static_cast<std::size_t>(n - 1)] != ' ') text[static_cast<std::size_t>(n++)] = ' ';
+  text[static_cast<std::size_t>(n++)] = '(';
+  // A name too long for the field is cut; the closing parenthesis stays.
+  for (; *name != '\0' && n < PrinterFieldCells - 1; ++name) text[static_cast<std::size_t>(n++)] = *name;
+  text[static_cast<std::size_t>(n++)] = ')';
+  return n;
+}
 
 // The destination menu: the selected item's field is its bar; Left and Right
 // step the printer name, the file name takes its editing keys.
 class TargetFields final : public MenuExtension {
  public:
-  explicit TargetFields(CopyDestinations& destinations) : d_(destinations) {}
+  TargetFields(CopyDestinations& destinations, const SystemPrinterNames& names)
+      : d_(destinations), names_(names) {}
 
   bool paint_item(Screen& screen, int item, bool selected) override {
     if (item == 0) {
-      const std::string_view name = PrinterNames[static_cast<std::size_t>(d_.printer)];
-      screen.write_text(2, TargetFieldColumn, name.data(), static_cast<int>(name.size()),
-                        selected ? SelectedFieldAttr : FieldAttr);
+      std::array<char, PrinterFieldCells> text{};
+      const int n = printer_field(d_, names_, text);
+      screen.write_text(2, TargetFieldColumn, text.data(), n, selected ? SelectedFieldAttr : FieldAttr);
+      // What a longer name left of the field before goes with it.
+      text.fill(' ');
+      screen.write_text(2, TargetFieldColumn + n, text.data(), PrinterFieldCells - n, BoxTextAttr);
     } else {
       draw_file_name(screen, d_.fileName, 3, TargetFieldColumn, selected);
     }
@@ -61,6 +86,7 @@ class TargetFields final : public MenuExtension {
 
  private:
   CopyDestinations& d_;
+  const SystemPrinterNames& names_;
 };
 
 constexpr std::array<std::string_view, 3> ExistsItems = {"Overwrite existing file", "Append to existing file",
@@ -100,9 +126,11 @@ bool name_exists(Pc& pc, const FileNameField& name) {
 
 }  // namespace
 
-bool copy_target_menu(Screen& screen, Input& input, CopyDestinations& destinations) {
+bool copy_target_menu(Screen& screen, Input& input, Pc& pc, CopyDestinations& destinations) {
   destinations.fileName.begin_edit();
-  TargetFields fields(destinations);
+  SystemPrinterNames names{};
+  pc.printer_names(names);
+  TargetFields fields(destinations, names);
   MenuDescription menu;
   menu.width = TargetBoxWidth;
   menu.items = TargetItems;

@@ -12,8 +12,9 @@
 
 namespace folian {
 
-// Printer or file chosen (stored in `destinations.target`), or cancelled.
-bool copy_target_menu(Screen& screen, Input& input, CopyDestinations& destinations);
+// Printer or file chosen (stored in `destinations.target`), or cancelled. The
+// printer's field shows the name its system gives it, asked as the menu opens.
+bool copy_target_menu(Screen& screen, Input& input, Pc& pc, CopyDestinations& destinations);
 
 enum class FileExistsChoice : std::uint8_t { Overwrite = 0, Append = 1, UseNewName = 2, Cancelled };
 

@@ -13,7 +13,6 @@ constexpr BoxedText CannotOpenFile{39, 35, "Cannot open the file; press any key"
 // A short rule of three line pieces and CR LF between appended copies.
 constexpr std::array<std::uint8_t, 5> AppendSeparator = {0xC4, 0xC4, 0xC4, 0x0D, 0x0A};
 constexpr std::uint8_t RulePiece = 0xC4;
-constexpr std::uint8_t PrinterReady = 0x90;  // selected, not busy, no error bits
 
 }  // namespace
 
@@ -99,7 +98,7 @@ bool CopyOutput::printer_ready() {
     printer_ = pc_.open(device.data(), FileAccess::Write);
     if (printer_ == NoHandle) return false;
   }
-  return destinations_.printer == 0 || pc_.printer_status(destinations_.printer - 1) == PrinterReady;
+  return destinations_.printer == 0 || pc_.printer_status(destinations_.printer - 1) == PrinterStatusReady;
 }
 
 bool CopyOutput::write_to_printer(int length) {

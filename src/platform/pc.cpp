@@ -9,7 +9,6 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace folian {
@@ -37,6 +36,9 @@ Rgb6 default_dac_entry(int index) {
 
 constexpr std::uint16_t PageCells = 2048;
 
+// A handle that stands for the open printer device rather than a descriptor.
+constexpr int PrinterDeviceSlot = -2;
+
 }  // namespace
 
 Pc::Pc(Host& host, const PcConfig& config)
@@ -45,7 +47,8 @@ Pc::Pc(Host& host, const PcConfig& config)
       greySumming_(config.greySumming),
       mousePresent_(config.mousePresent),
       directoryFd_(config.directoryFd),
-      folders_(config.folders) {
+      folders_(config.folders),
+      printers_(config.printers) {
   const char* tail = config.commandTail != nullptr ? config.commandTail : "";
   commandTailLength_ = std::min(std::strlen(tail), sizeof(commandTail_) - 2);
   std::memcpy(commandTail_, tail, commandTailLength_);
@@ -60,6 +63,7 @@ Pc::Pc(Host& host, const PcConfig& config)
 Pc::~Pc() {
   for (int& fd : files_) {
     if (fd >= 0) ::close(fd);
+    if (fd == PrinterDeviceSlot) (void)printers_->end_job();
     fd = -1;
   }
 }
@@ -229,17 +233,14 @@ int slot_of(const std::array<int, FileHandlesMax>& files, int handle) {
   return files[static_cast<std::size_t>(handle)] >= 0 ? handle : -1;
 }
 
-// The printer devices have no port here: PRN and LPT1 to LPT4 all print to
-// the path that FOLIAN_PRINTER names (a printer device or a spool file), and
-// without it no printer is working.
-const char* printer_path() {
-  const char* path = std::getenv("FOLIAN_PRINTER");
-  return path != nullptr && path[0] != '\0' ? path : nullptr;
-}
+constexpr std::array<const char*, PrinterPortCount> PrinterDevices = {"PRN", "LPT1", "LPT2", "LPT3", "LPT4"};
 
-bool is_printer_device(const char* name) {
-  for (const char* device : {"PRN", "LPT1", "LPT2", "LPT3", "LPT4"}) {
-    if (::strcasecmp(name, device) == 0) return true;
+bool printer_port_of(const char* name, PrinterPort& port) {
+  for (std::size_t i = 0; i < PrinterDevices.size(); ++i) {
+    if (::strcasecmp(name, PrinterDevices[i]) == 0) {
+      port = static_cast<PrinterPort>(i);
+      return true;
+    }
   }
   return false;
 }
@@ -262,11 +263,8 @@ int Pc::take_handle(int fd) {
 
 int Pc::open(const char* name, FileAccess access) {
   if (!handle_free()) return NoHandle;
-  if (access != FileAccess::Read && is_printer_device(name)) {
-    const char* path = printer_path();
-    if (path == nullptr) return NoHandle;
-    return take_handle(::openat(folder_of(path, true), path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  }
+  if (PrinterPort port{}; access != FileAccess::Read && printer_port_of(name, port))
+    return open_printer(port);
   if (access == FileAccess::Read) {
     // O_NONBLOCK only matters for what is refused next; a plain file reads
     // the same with it.
@@ -287,7 +285,8 @@ int Pc::create(const char* name) {
   // A FIFO under the name would hold the open until a reader comes: opened
   // without blocking, it fails at once when none is there. Writes block again
   // as they do on a file.
-  const int fd = ::openat(folder_of(name, true), name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::openat(folder_of(name, true), name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return take_handle(fd);
 }
@@ -299,7 +298,8 @@ int Pc::create_new(const char* name) {
 
 int Pc::create_new_like(const char* name, const char* model) {
   struct stat original {};
-  if (::fstatat(folder_of(model, true), model, &original, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(original.st_mode)) {
+  if (::fstatat(folder_of(model, true), model, &original, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(original.st_mode)) {
     return create_new(name);
   }
   if (!handle_free()) return NoHandle;
@@ -333,6 +333,12 @@ std::int32_t Pc::read(int handle, void* buffer, std::uint32_t count) {
 }
 
 std::int32_t Pc::write(int handle, const void* buffer, std::uint32_t count) {
+  if (is_printer_handle(handle)) {
+    // The printer takes all of the bytes or none of them.
+    return printers_->write_job(static_cast<const std::uint8_t*>(buffer), count)
+               ? static_cast<std::int32_t>(count)
+               : -1;
+  }
   if (slot_of(files_, handle) < 0) return -1;
   const int fd = files_[static_cast<std::size_t>(handle)];
   const auto* in = static_cast<const std::uint8_t*>(buffer);
@@ -359,6 +365,10 @@ bool Pc::commit(int handle) {
 }
 
 bool Pc::close(int handle) {
+  if (is_printer_handle(handle)) {
+    files_[static_cast<std::size_t>(handle)] = -1;
+    return printers_->end_job();
+  }
   if (slot_of(files_, handle) < 0) return false;
   const int fd = files_[static_cast<std::size_t>(handle)];
   files_[static_cast<std::size_t>(handle)] = -1;
@@ -422,10 +432,33 @@ void Pc::print_text(const char* text, std::size_t length) {
   set_cursor_position(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
 }
 
-std::uint8_t Pc::printer_status(int /*port*/) const {
-  // Selected and not busy when FOLIAN_PRINTER names where printing goes;
-  // otherwise nothing is attached: time-out and I/O error.
-  return printer_path() != nullptr ? 0x90 : 0x09;
+// --- Printer -------------------------------------------------------------------
+
+int Pc::open_printer(PrinterPort port) {
+  const bool printerOpen = std::find(files_.begin(), files_.end(), PrinterDeviceSlot) != files_.end();
+  if (printers_ == nullptr || printerOpen || !printers_->begin_job(port)) return NoHandle;
+  auto free = std::find(files_.begin(), files_.end(), -1);
+  *free = PrinterDeviceSlot;  // open() made sure a handle is free
+  return static_cast<int>(free - files_.begin());
+}
+
+bool Pc::is_printer_handle(int handle) const {
+  return handle >= 0 && handle < static_cast<int>(FileHandlesMax) &&
+         files_[static_cast<std::size_t>(handle)] == PrinterDeviceSlot;
+}
+
+std::uint8_t Pc::printer_status(int port) const {
+  if (printers_ == nullptr || port < 0 || port >= static_cast<int>(PrinterPortCount) - 1)
+    return PrinterStatusAbsent;
+  return printers_->status(static_cast<PrinterPort>(port + 1));
+}
+
+void Pc::printer_names(SystemPrinterNames& names) const {
+  if (printers_ != nullptr) {
+    printers_->system_names(names);
+    return;
+  }
+  for (SystemPrinterName& name : names) name[0] = '\0';
 }
 
 }  // namespace folian

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "folian_limits.h"
+#include "platform/printer_ports.h"
 
 namespace folian {
 
@@ -111,6 +112,8 @@ struct PcConfig {
   int directoryFd = -100;                // the program's current directory (AT_FDCWD by default)
   const FileFolders* folders = nullptr;  // null: every file in directoryFd
   const char* commandTail = "";          // the command tail without its length byte
+  // What prints behind PRN and LPT1-LPT4; none: no printer is attached.
+  PrinterPorts* printers = nullptr;
 };
 
 class Pc {
@@ -225,7 +228,13 @@ class Pc {
   void print_text(const char* text, std::size_t length);
 
   // --- Printer ---------------------------------------------------------------
+  // The printer devices PRN and LPT1-LPT4 are opened for writing with open():
+  // the open begins a job on the port, the writes go to it, the close ends it.
+  // One printer device is open at a time.
+  // BIOS printer status (17h, 02h) of printer n (0 for LPT1).
   std::uint8_t printer_status(int port) const;
+  // The names the system gives the printers behind PRN, LPT1, ... LPT4.
+  void printer_names(SystemPrinterNames& names) const;
 
   // --- Host side --------------------------------------------------------------
   Host& host() { return host_; }
@@ -301,6 +310,7 @@ class Pc {
   std::uint8_t speakerGate_ = 0;
   std::uint16_t timer2Divisor_ = 0;
   bool quietCriticalErrors_ = false;
+  PrinterPorts* printers_;
   bool closing_ = false;
   std::uint32_t generation_ = 0;
 
@@ -309,6 +319,8 @@ class Pc {
   bool handle_free() const;
   // Gives an open descriptor a DOS handle; closes it when none is free.
   int take_handle(int fd);
+  int open_printer(PrinterPort port);
+  bool is_printer_handle(int handle) const;
 
   std::array<int, FileHandlesMax> files_{};
 };

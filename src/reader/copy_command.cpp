@@ -51,7 +51,7 @@ HandlerResult Reader::copy_final_word(bool withPrompt) {
     layoutSettings.readerMode = ReaderMode::CopyNextPage;
     return page_down();
   }
-  const bool chosen = copy_target_menu(screen, input, copyDestinations);
+  const bool chosen = copy_target_menu(screen, input, pc, copyDestinations);
   copySelection.end_selection();
   if (!chosen) return HandlerResult::Stay;
   BookPosition from;

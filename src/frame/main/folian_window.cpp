@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/hosts/common/character_map.h"
 #include "platform/hosts/common/command_tail.h"
 #include "platform/hosts/common/screen_text.h"
+#include "platform/hosts/common/system_printers.h"
 #include "platform/hosts/window/window_host.h"
 #include "platform/raster/display_view.h"
 #include "platform/rom_font.h"
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
   config.mousePresent = true;
   config.commandTail = tail.c_str();
   config.folders = &places;
+  const std::unique_ptr<folian::PrinterPorts> printers =
+      folian::system_printers(places.book_fd(), &places, folian::builtin_book_info(), map);
+  config.printers = printers.get();
   folian::Pc pc(host, config);
   const folian::RomFontStatus font = folian::install_rom_font(pc);
   if (!shown) pc.request_close();  // nothing to read keys from

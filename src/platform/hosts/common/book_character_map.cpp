@@ -44,4 +44,17 @@ bool apply_book_character_map(int directoryFd, BuiltinBytes builtin, CharacterMa
   return true;
 }
 
+std::string book_title(int directoryFd, BuiltinBytes builtin, const CharacterMap& map) {
+  auto info = std::make_unique<BookInfo>();
+  if (!read_book_info(directoryFd, builtin, *info)) *info = default_book_info();
+  const auto& line = info->titleLine;
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+  while (begin < end && line[begin] == ' ') ++begin;
+  while (end > begin && line[end - 1] == ' ') --end;
+  std::string title;
+  for (std::size_t i = begin; i < end; ++i) title += map.utf8(static_cast<std::uint8_t>(line[i]));
+  return title;
+}
+
 }  // namespace folian

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/raster/png_writer.h"
 #include "platform/raster/vga_raster.h"
+#include "platform/spool_file_printer.h"
 
 namespace folian {
 
@@ -69,6 +71,8 @@ ScriptRun run_script_with(ProgramFunction program, const std::string& directory,
   config.mousePresent = true;
   config.directoryFd = dir.get();
   config.commandTail = options.args.c_str();
+  SpoolFilePrinter spool(dir.get(), std::getenv("FOLIAN_PRINTER"));
+  config.printers = options.printers != nullptr ? options.printers : &spool;
   auto pc = std::make_unique<Pc>(host, config);
   install_rom_font(*pc, options.romFontPath);
   try {

@@ -22,6 +22,9 @@ struct ScriptOptions {
   // The reader's built-in FOLIAN.BKI, for the character map when the directory
   // has none (run_script fills it in).
   BuiltinBytes builtinBookInfo{nullptr, 0};
+  // The printers behind the ports; none: the device or spool file that
+  // FOLIAN_PRINTER names (relative to the book's directory), else no printer.
+  PrinterPorts* printers = nullptr;
 };
 
 struct ScriptRun {

@@ -16,6 +16,7 @@
 
 #include "platform/hosts/common/character_map.h"
 #include "platform/hosts/common/book_places.h"
+#include "platform/hosts/common/system_printers.h"
 #include "platform/hosts/terminal/terminal_capabilities.h"
 #include "platform/hosts/terminal/terminal_charset.h"
 #include "platform/hosts/terminal/terminal_command_line.h"
@@ -170,6 +171,8 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
 
   const CharacterMap map = CharacterMap::for_book(bookFd, builtinBookInfo);
   const CharacterMap shown = shown_in_charset(map, locale_charset());
+  const std::unique_ptr<PrinterPorts> printers = system_printers(bookFd, &places, builtinBookInfo, map);
+  config.printers = printers.get();
   TerminalSession session(inputFd >= 0 ? inputFd : STDIN_FILENO, STDOUT_FILENO);
   if (config.display != DisplayKind::None && !session.enter()) config.display = DisplayKind::None;
   PageSizeRequest pageSize(session);
