@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   config.display = shown ? folian::DisplayKind::ColourVga : folian::DisplayKind::None;
   config.mousePresent = true;
   config.commandTail = tail.c_str();
+  config.textCharacters = &map.characters();
   folian::Pc pc(host, config);
   const folian::RomFontStatus font = folian::install_rom_font(pc);
   if (!shown) pc.request_close();  // nothing to read keys from

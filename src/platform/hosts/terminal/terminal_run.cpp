@@ -107,6 +107,8 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
   config.folders = &folders;
 
   const CharacterMap map = CharacterMap::for_book(bookFd, builtinBookInfo);
+  // Copies are UTF-8 whatever the terminal's locale shows.
+  config.textCharacters = &map.characters();
   const CharacterMap shown = shown_in_charset(map, locale_charset());
   TerminalSession session(inputFd >= 0 ? inputFd : STDIN_FILENO, STDOUT_FILENO);
   if (config.display != DisplayKind::None && !session.enter()) config.display = DisplayKind::None;
