@@ -83,7 +83,7 @@ class Reader final : public CommandPort {
   Layout layout;
   ContinuousReading continuous;
   PositionMemory positions;
-  Find finder{vocabulary, tokens, layout};
+  Find finder{vocabulary, tokens, layout, info.unicodeMap};
   // The copy command (copy_command.cpp): where copies go, the first and final
   // word chosen on the page, and the output that takes the laid lines.
   CopyDestinations copyDestinations;
