@@ -97,6 +97,7 @@ bool CopyOutput::printer_ready() {
     for (std::size_t i = 0; i < 4 && name[i] != ' '; ++i) device[i] = name[i];
     printer_ = pc_.open(device.data(), FileAccess::Write);
     if (printer_ == NoHandle) return false;
+    pc_.set_text_handle(printer_);
   }
   return destinations_.printer == 0 || pc_.printer_status(destinations_.printer - 1) == PrinterStatusReady;
 }
@@ -124,7 +125,7 @@ bool CopyOutput::open_file() {
       return false;
     }
     file_ = pc_.create_new(text.data());
-    if (file_ != NoHandle) return true;
+    if (file_ != NoHandle) return text_file();
     std::uint16_t attributes = 0;
     if (!pc_.file_attributes(text.data(), attributes)) {
       file_failed();
@@ -138,13 +139,13 @@ bool CopyOutput::open_file() {
       case FileExistsChoice::Overwrite:
         name.file_system_name(text);
         file_ = pc_.create(text.data());
-        if (file_ != NoHandle) return true;
+        if (file_ != NoHandle) return text_file();
         file_failed();
         return false;
       case FileExistsChoice::Append:
         name.file_system_name(text);
         file_ = pc_.open(text.data(), FileAccess::ReadWrite);
-        if (file_ != NoHandle && pc_.seek_end(file_) &&
+        if (file_ != NoHandle && text_file() && pc_.seek_end(file_) &&
             pc_.write(file_, AppendSeparator.data(), AppendSeparator.size()) ==
                 static_cast<std::int32_t>(AppendSeparator.size()))
           return true;
@@ -152,6 +153,13 @@ bool CopyOutput::open_file() {
         return false;
     }
   }
+}
+
+// The copy is the machine's text: the platform writes it as the host keeps
+// text files (on Linux, UTF-8 with LF line ends).
+bool CopyOutput::text_file() {
+  pc_.set_text_handle(file_);
+  return true;
 }
 
 void CopyOutput::file_failed() {

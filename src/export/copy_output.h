@@ -55,6 +55,7 @@ class CopyOutput final : public LineSink {
   bool printer_ready();
   bool write_to_file(int length);
   bool open_file();
+  bool text_file();
   void file_failed();
 
   Pc& pc_;

@@ -29,6 +29,9 @@ struct FindApproach {
   int section = 1;
   std::uint32_t approachToken = 0;
   std::uint32_t foundToken = 0;
+  // The last token of a found sequence of words; up to it the highlight
+  // stays on (0: the found word alone).
+  std::uint32_t foundLastToken = 0;
 };
 
 enum class RowZero : std::uint8_t { Record, Keep };
@@ -240,6 +243,7 @@ class Layout {
   CountingMode countingMode_ = CountingMode::None;
   TextPosition target_{};
   std::uint32_t foundToken_ = 0;
+  std::uint32_t foundLastToken_ = 0;
   std::uint32_t approachToken_ = 0;
   int findSection_ = 1;
   std::uint8_t savedAttr_ = 0x79;

@@ -115,7 +115,10 @@ Layout::Flow Layout::lay_punctuation_character(std::uint8_t c) {
 // into the last text cell or past it.
 Layout::Flow Layout::lay_space(CutKind kind) {
   const int cell = line_.cursor;
-  line_.put(0x20, 0x79);
+  // Spaces inside a found sequence of words are lit with its words.
+  const bool insideFound =
+      targetMode_ == TargetMode::HighlightOn && tokenCounter_ > foundToken_ && tokenCounter_ <= foundLastToken_;
+  line_.put(0x20, insideFound ? attr_ : 0x79);
   if (cell > right_end()) return cut_line(breakCell_, CutKind::SpaceCheck);
   TextPosition next = here();
   if (kind == CutKind::NoteSpace) {

@@ -23,6 +23,7 @@ Layout::Flow Layout::target_check() {
       }
       return Flow::Go;
     case TargetMode::HighlightOn:
+      if (t <= foundLastToken_) return Flow::Go;  // the rest of a found sequence
       attr_ = savedAttr_;
       targetMode_ = TargetMode::None;
       return Flow::Go;
@@ -108,6 +109,7 @@ FindApproach Layout::find_approach_for(std::uint32_t foundToken) const {
 
 void Layout::set_find_approach(const FindApproach& approach) {
   foundToken_ = approach.foundToken;
+  foundLastToken_ = approach.foundLastToken;
   approachToken_ = approach.approachToken;
   findSection_ = approach.section;
   restart_at_section(approach.section, RowZero::Record);

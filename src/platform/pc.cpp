@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "book/cp437.h"
+
 namespace folian {
 
 namespace {
@@ -54,6 +56,11 @@ Pc::Pc(Host& host, const PcConfig& config)
   std::memcpy(commandTail_, tail, commandTailLength_);
   commandTail_[commandTailLength_] = '\r';
   files_.fill(-1);
+  if (config.textCharacters != nullptr) {
+    textCharacters_ = *config.textCharacters;
+  } else {
+    std::copy(Cp437ToUnicode.begin(), Cp437ToUnicode.end(), textCharacters_.begin());
+  }
   for (int i = 0; i < 256; ++i) dac_[static_cast<std::size_t>(i)] = default_dac_entry(i);
   std::copy(std::begin(DefaultPaletteRegisters), std::end(DefaultPaletteRegisters),
             paletteRegisters_.begin());
@@ -258,6 +265,7 @@ int Pc::take_handle(int fd) {
     return NoHandle;
   }
   *free = fd;
+  textHandles_[static_cast<std::size_t>(free - files_.begin())] = false;
   return static_cast<int>(free - files_.begin());
 }
 
@@ -332,16 +340,52 @@ std::int32_t Pc::read(int handle, void* buffer, std::uint32_t count) {
   return static_cast<std::int32_t>(done);
 }
 
+void Pc::set_text_handle(int handle) {
+  if (slot_of(files_, handle) >= 0 || is_printer_handle(handle)) textHandles_[static_cast<std::size_t>(handle)] = true;
+}
+
+// Text goes out in pieces of one encoded buffer; the count returned is of
+// the program's bytes, as DOS counts them, so a short write still shows.
+std::int32_t Pc::write_text(int fd, const std::uint8_t* in, std::uint32_t count) {
+  std::array<std::uint8_t, 1024> encoded{};
+  std::uint32_t done = 0;
+  while (done < count) {
+    std::size_t produced = 0;
+    const std::size_t taken = encode_text(textCharacters_, in + done, count - done, encoded.data(),
+                                          encoded.size(), produced);
+    std::size_t sent = 0;
+    while (sent < produced) {
+      const ssize_t put = ::write(fd, encoded.data() + sent, produced - sent);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return done > 0 ? static_cast<std::int32_t>(done) : -1;
+      sent += static_cast<std::size_t>(put);
+    }
+    done += static_cast<std::uint32_t>(taken);
+  }
+  return static_cast<std::int32_t>(done);
+}
+
 std::int32_t Pc::write(int handle, const void* buffer, std::uint32_t count) {
   if (is_printer_handle(handle)) {
-    // The printer takes all of the bytes or none of them.
-    return printers_->write_job(static_cast<const std::uint8_t*>(buffer), count)
-               ? static_cast<std::int32_t>(count)
-               : -1;
+    // The printer takes all of the bytes or none of them; text goes as the
+    // same UTF-8 a copy file holds.
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    if (!textHandles_[static_cast<std::size_t>(handle)])
+      return printers_->write_job(in, count) ? static_cast<std::int32_t>(count) : -1;
+    std::array<std::uint8_t, 1024> encoded{};
+    for (std::uint32_t done = 0; done < count;) {
+      std::size_t produced = 0;
+      const std::size_t taken =
+          encode_text(textCharacters_, in + done, count - done, encoded.data(), encoded.size(), produced);
+      if (taken == 0 || !printers_->write_job(encoded.data(), static_cast<std::uint32_t>(produced))) return -1;
+      done += static_cast<std::uint32_t>(taken);
+    }
+    return static_cast<std::int32_t>(count);
   }
   if (slot_of(files_, handle) < 0) return -1;
   const int fd = files_[static_cast<std::size_t>(handle)];
   const auto* in = static_cast<const std::uint8_t*>(buffer);
+  if (textHandles_[static_cast<std::size_t>(handle)]) return write_text(fd, in, count);
   std::uint32_t done = 0;
   while (done < count) {
     const ssize_t put = ::write(fd, in + done, count - done);
@@ -367,6 +411,7 @@ bool Pc::commit(int handle) {
 bool Pc::close(int handle) {
   if (is_printer_handle(handle)) {
     files_[static_cast<std::size_t>(handle)] = -1;
+    textHandles_[static_cast<std::size_t>(handle)] = false;
     return printers_->end_job();
   }
   if (slot_of(files_, handle) < 0) return false;
@@ -439,6 +484,7 @@ int Pc::open_printer(PrinterPort port) {
   if (printers_ == nullptr || printerOpen || !printers_->begin_job(port)) return NoHandle;
   auto free = std::find(files_.begin(), files_.end(), -1);
   *free = PrinterDeviceSlot;  // open() made sure a handle is free
+  textHandles_[static_cast<std::size_t>(free - files_.begin())] = false;
   return static_cast<int>(free - files_.begin());
 }
 

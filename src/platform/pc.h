@@ -14,6 +14,7 @@
 
 #include "folian_limits.h"
 #include "platform/printer_ports.h"
+#include "platform/text_encoding.h"
 
 namespace folian {
 
@@ -114,6 +115,9 @@ struct PcConfig {
   const char* commandTail = "";          // the command tail without its length byte
   // What prints behind PRN and LPT1-LPT4; none: no printer is attached.
   PrinterPorts* printers = nullptr;
+  // The characters of the codes in text the program writes out (copies);
+  // null: code page 437. Copied when the machine is built.
+  const TextCharacters* textCharacters = nullptr;
 };
 
 class Pc {
@@ -209,6 +213,10 @@ class Pc {
   int create_new_like(const char* name, const char* model);
   std::int32_t read(int handle, void* buffer, std::uint32_t count);  // -1 on failure
   std::int32_t write(int handle, const void* buffer, std::uint32_t count);
+  // The handle carries the program's text (a copy to a file or a printer):
+  // its bytes leave the machine as the host keeps text, in UTF-8 with LF line
+  // ends (text_encoding.h). Until the handle is closed.
+  void set_text_handle(int handle);
   bool seek_end(int handle);
   // Commit file (21h, 68h): what was written reaches the disk before this returns.
   bool commit(int handle);
@@ -323,6 +331,10 @@ class Pc {
   bool is_printer_handle(int handle) const;
 
   std::array<int, FileHandlesMax> files_{};
+  std::array<bool, FileHandlesMax> textHandles_{};
+  TextCharacters textCharacters_{};
+
+  std::int32_t write_text(int fd, const std::uint8_t* in, std::uint32_t count);
 };
 
 }  // namespace folian

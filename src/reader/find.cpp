@@ -56,6 +56,12 @@ bool Find::ask_word(Screen& screen, Input& input) {
   return true;
 }
 
+void Find::set_word(const std::uint8_t* text, int length) {
+  length_ = length < 0 ? 0 : (length > SearchWordMax ? SearchWordMax : length);
+  std::memcpy(word_.data(), text, static_cast<std::size_t>(length_));
+  searchFrom_ = TextPosition{};
+}
+
 bool Find::search_from_beginning() {
   exhausted_ = false;
   matchCount_ = 0;
@@ -70,16 +76,46 @@ bool Find::find_next() {
   return scan_on(seek(layout_.section_of(lastMatch_, 1)), lastMatch_);
 }
 
+// Cuts the typed text as the compiler cuts the book's: runs of word
+// characters and runs of other characters; spaces alone (between words, or at
+// either end) are no tokens.
+void Find::cut_typed_text() {
+  typed_ = word_;
+  // Where the book's ’ is a word character, "don't" is one word in the book.
+  const std::uint8_t apostrophe = code_showing(characters_, 0x2019);
+  if (apostrophe != 0 && Layout::is_word_character(apostrophe)) {
+    for (int i = 0; i < length_; ++i) {
+      if (typed_[static_cast<std::size_t>(i)] == 0x27) typed_[static_cast<std::size_t>(i)] = apostrophe;
+    }
+  }
+  partCount_ = 0;
+  int i = 0;
+  while (i < length_) {
+    const bool word = Layout::is_word_character(typed_[static_cast<std::size_t>(i)]);
+    bool spacesOnly = true;
+    int j = i;
+    for (; j < length_ && Layout::is_word_character(typed_[static_cast<std::size_t>(j)]) == word; ++j) {
+      if (typed_[static_cast<std::size_t>(j)] != ' ') spacesOnly = false;
+    }
+    if (word || !spacesOnly) {
+      parts_[static_cast<std::size_t>(partCount_++)] = Part{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(j - i)};
+    }
+    i = j;
+  }
+  searchLength_ = partCount_ > 0 ? parts_[0].length : 0;
+}
+
 // Matches the word in lower case, and when nothing matches, in capitals; a
 // word matched in capitals stays in capitals for the next prompt.
 bool Find::match_word() {
-  searchLength_ = length_;
+  fold_ = make_fold_table(characters_);
   for (std::uint8_t& c : word_) {
     if (is_capital(c)) c = other_case(c);
   }
   const std::array<std::uint8_t, SearchWordMax> kept = word_;
   for (;;) {
-    match_pass();
+    cut_typed_text();
+    if (partCount_ > 0) match_pass();
     if (matchCount_ > 0) return true;
     if (capsRetry_) {
       word_ = kept;
@@ -102,14 +138,64 @@ void Find::match_pass() {
 }
 
 // The first letter matches in either case, unless the word is one character
-// long; every other character must be equal.
+// long; every other character must be equal. Accents are ignored throughout.
 bool Find::spelling_matches(const Spelling& spelling) const {
-  const std::uint8_t first = word_[0];
-  const bool firstMatches = spelling.bytes[0] == first || (searchLength_ > 1 && first != other_case(first) &&
-                                                           spelling.bytes[0] == other_case(first));
+  const std::uint8_t* typed = typed_.data() + parts_[0].offset;
+  const std::uint8_t first = folded(typed[0]);
+  const std::uint8_t stored = folded(spelling.bytes[0]);
+  const bool firstMatches =
+      stored == first || (searchLength_ > 1 && first != other_case(first) && stored == other_case(first));
   if (!firstMatches) return false;
   for (int i = 1; i < searchLength_; ++i) {
-    if (spelling.bytes[i] != word_[static_cast<std::size_t>(i)]) return false;
+    if (folded(spelling.bytes[i]) != folded(typed[i])) return false;
+  }
+  return true;
+}
+
+namespace {
+// Codes in a stored spelling that change style or case but show nothing.
+bool is_mark(std::uint8_t c) {
+  return c == 0xC0 || c == 0xC1 || c == 0xC3 || c == 0xCD || c == 0xCE;
+}
+std::uint8_t small(std::uint8_t c) {
+  return is_capital(c) ? other_case(c) : c;
+}
+}  // namespace
+
+// A stored token spells a part, in any case and without regard to accents;
+// its marks are passed over, and spaces may follow the part (". " for ".").
+bool Find::part_matches(const Part& part, const Spelling& spelling) const {
+  const std::uint8_t* typed = typed_.data() + part.offset;
+  int t = 0;
+  for (std::uint32_t i = 0; i < spelling.length; ++i) {
+    const std::uint8_t c = spelling.bytes[i];
+    if (is_mark(c)) continue;
+    if (t == part.length) {
+      if (c != ' ') return false;
+      continue;
+    }
+    if (small(folded(c)) != small(folded(typed[t]))) return false;
+    ++t;
+  }
+  return t == part.length;
+}
+
+// The tokens after a matching first word spell the other parts. Tokens of
+// marks alone (italics on or off) are passed over. `count` ends at the last.
+bool Find::rest_matches(std::uint32_t& count) {
+  const std::uint32_t total = vocabulary_.section_start(static_cast<int>(SectionCount));
+  for (int p = 1; p < partCount_; ++p) {
+    Spelling spelling{};
+    for (;;) {
+      const WordToken token = reader_.read_token();
+      ++count;
+      if (count > total || reader_.overran() || is_end_of_text(token)) return false;
+      spelling = vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
+      bool marksOnly = spelling.length > 0;
+      for (std::uint32_t i = 0; i < spelling.length && marksOnly; ++i) marksOnly = is_mark(spelling.bytes[i]);
+      if (!marksOnly) break;
+    }
+    if (!part_matches(parts_[static_cast<std::size_t>(p)], spelling)) return false;
   }
   return true;
 }
@@ -150,7 +236,9 @@ bool Find::next_match(std::uint32_t& count) {
   const std::uint32_t total = vocabulary_.section_start(static_cast<int>(SectionCount));
   for (;;) {
     WordToken token;
-    if (matchCount_ == 1) {
+    // The rest of a typed sequence is read whole, so once-only words must be
+    // counted: the undecoded skip is for a single word only.
+    if (matchCount_ == 1 && partCount_ == 1) {
       token = reader_.scan_to_class(matchClasses_[0], count);
     } else {
       token = reader_.read_token();
@@ -159,7 +247,14 @@ bool Find::next_match(std::uint32_t& count) {
     // Scanning for another class passes the end-of-text word undecoded: the
     // count of the text's tokens stops it then.
     if (count > total || reader_.overran() || is_end_of_text(token)) return false;
-    if (names_match(token)) return true;
+    if (!names_match(token)) continue;
+    lastMatchEnd_ = count;
+    if (partCount_ == 1) return true;
+    // The reader goes back to the first word, where the scan goes on from.
+    const TokenReader atFirst = reader_;
+    const bool whole = rest_matches(lastMatchEnd_);
+    reader_ = atFirst;
+    if (whole) return true;
   }
 }
 
@@ -183,7 +278,9 @@ bool Find::scan_on(std::uint32_t count, std::uint32_t after) {
     if (count <= after) continue;
     lastMatch_ = count;
     if (layout_.section_of(count, 1) == 0 || is_before_search_point(count)) continue;
-    layout_.set_find_approach(layout_.find_approach_for(count));
+    FindApproach approach = layout_.find_approach_for(count);
+    approach.foundLastToken = lastMatchEnd_;
+    layout_.set_find_approach(approach);
     return true;
   }
 }

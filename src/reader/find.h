@@ -4,6 +4,13 @@
 // that shows it with the word highlighted. Find again goes on from the
 // occurrence found last.
 //
+// Typed text with spaces or inner punctuation ("don't", "well-known", "Ian
+// Murdock") is cut as the compiler cuts text: runs of word characters are
+// words, runs of other characters are signs, and a space between two words is
+// no token at all. The first word is matched as above; the tokens that follow
+// a match must then spell the rest, in any case. Accents are ignored (through
+// the book's character map) and the plain apostrophe stands for ’.
+//
 // The scans read the reader's own token reader. They leave it anywhere (a scan
 // that skips tokens undecoded also leaves the once-only counter behind), so
 // the layout must be restarted afterwards: a found word restarts it here, and
@@ -16,6 +23,7 @@
 #include "book/token_reader.h"
 #include "book/vocabulary.h"
 #include "layout/layout.h"
+#include "reader/search_folding.h"
 
 namespace folian {
 
@@ -29,8 +37,9 @@ inline constexpr int FindMatchesMax = 10;
 
 class Find {
  public:
-  Find(const Vocabulary& vocabulary, TokenReader& reader, Layout& layout)
-      : vocabulary_(vocabulary), reader_(reader), layout_(layout) {}
+  Find(const Vocabulary& vocabulary, TokenReader& reader, Layout& layout,
+       const std::array<std::uint32_t, 256>& characters)
+      : vocabulary_(vocabulary), reader_(reader), layout_(layout), characters_(characters) {}
   Find(const Find&) = delete;
   Find& operator=(const Find&) = delete;
 
@@ -46,6 +55,9 @@ class Find {
   // nothing matched, or the end of the book reached.
   bool find_next();
 
+  // Puts a word in the buffer as if it had been typed (at most 67 characters).
+  void set_word(const std::uint8_t* text, int length);
+
   // The bookmark description editor has used the line editor's buffer: the
   // next prompt starts empty.
   void forget_word() { length_ = 0; }
@@ -54,8 +66,18 @@ class Find {
   int word_length() const { return length_; }
   int match_count() const { return matchCount_; }
   std::uint32_t last_match() const { return lastMatch_; }
+  int part_count() const { return partCount_; }
 
  private:
+  // A piece of the typed text: a word or a run of signs.
+  struct Part {
+    std::uint8_t offset = 0;
+    std::uint8_t length = 0;
+  };
+  void cut_typed_text();
+  bool rest_matches(std::uint32_t& count);
+  bool part_matches(const Part& part, const Spelling& spelling) const;
+  std::uint8_t folded(std::uint8_t c) const { return fold_[c]; }
   bool match_word();
   void match_pass();
   bool spelling_matches(const Spelling& spelling) const;
@@ -70,6 +92,14 @@ class Find {
   const Vocabulary& vocabulary_;
   TokenReader& reader_;
   Layout& layout_;
+  const std::array<std::uint32_t, 256>& characters_;  // the book's character map
+  FoldTable fold_{};
+  // The typed text as searched (the plain apostrophe as the book's ’ where
+  // that is a word character), and its parts.
+  std::array<std::uint8_t, SearchWordMax> typed_{};
+  std::array<Part, SearchWordMax> parts_{};
+  int partCount_ = 0;
+  std::uint32_t lastMatchEnd_ = 0;  // the token count of the found sequence's last token
 
   std::array<std::uint8_t, SearchWordMax> word_{};  // searchWord, as last typed
   int length_ = 0;

@@ -4,6 +4,7 @@
 
 #include "reader/bookmarks.h"
 #include "reader/go_to_menu.h"
+#include "reader/kept_place.h"
 #include "reader/picture_view.h"
 #include "reader/where_am_i.h"
 #include "settings/colours_dialog.h"
@@ -50,6 +51,35 @@ void Reader::settings_to_layout() {
   layoutSettings.leftMargin = settings.leftMargin;
   layoutSettings.rightMargin = settings.rightMargin;
   layoutSettings.notesMode = settings.notesMode;
+}
+
+bool Reader::save_configuration() {
+  settings_from_layout();
+  const BookPosition place = current_position();
+  const bool forgotten = placeKept && kept_place_index(bookmarks) == 0;
+  // Nothing is kept while no page of the book has been shown; a store too
+  // full for the record keeps none either, and the save goes on without it.
+  if (!forgotten && place.filled() && helpPageState == HelpPageState::Ready && keep_place(bookmarks, place))
+    placeKept = true;
+  return configuration.write_configuration();
+}
+
+void Reader::take_kept_place() {
+  BookPosition place;
+  if (!kept_place(bookmarks, vocabulary.section_start(static_cast<int>(SectionCount)), place)) return;
+  positions.return_slot() = place;
+  keptPlaceHint = true;
+  placeKept = true;
+}
+
+// The first key read on the first page of a run with a place kept closes the
+// hint that Tab returns there; that key is then carried out as usual.
+KeyPress Reader::read_command_key() {
+  if (!keptPlaceHint) return input.read_key();
+  keptPlaceHint = false;
+  static constexpr char Hint[] = "Tab returns to the place you last read";
+  constexpr BoxedText hint{sizeof Hint - 1 + 4, sizeof Hint - 1, Hint};
+  return screen.show_message(hint, KeptPlaceHintRow, 1, false, false).key;
 }
 
 void Reader::apply_layout_margins(int left, int right) {
@@ -109,7 +139,7 @@ CommandOutcome Reader::await_command() {
       exitCode = 0;
       return CommandOutcome::Leave;
     }
-    result = dispatch_key(input.read_key());
+    result = dispatch_key(read_command_key());
     dispatched = true;
   }
 }
@@ -135,8 +165,7 @@ HandlerResult Reader::run_handler(KeyHandler handler, KeyPress key) {
     case KeyHandler::Tab:
       return return_to_previous();
     case KeyHandler::Save:
-      settings_from_layout();
-      (void)configuration.write_configuration();
+      (void)save_configuration();
       return HandlerResult::Stay;
     case KeyHandler::Margins: {
       const MarginsOutcome outcome =
@@ -301,10 +330,7 @@ HandlerResult Reader::exit_menu_from(int initialItem) {
   const MenuOutcome outcome = exit_menu(screen, input, initialItem);
   if (!outcome.accepted) return HandlerResult::Stay;
   const auto choice = static_cast<ExitChoice>(outcome.item);
-  if (choice != ExitChoice::Quit) {
-    settings_from_layout();
-    (void)configuration.write_configuration();
-  }
+  if (choice != ExitChoice::Quit) (void)save_configuration();
   exitCode = exit_code_of(choice);
   return HandlerResult::Exit;
 }

@@ -62,6 +62,11 @@ class Reader final : public CommandPort {
   void settings_from_layout();
   // Copies the settings block's margins and notes mode to the layout.
   void settings_to_layout();
+  // S and the saving exits: the settings, the place kept and the bookmarks.
+  bool save_configuration();
+  // Start-up, once the book is loaded: a place kept in the configuration
+  // fills the memory behind Tab, and the first page will show the hint.
+  void take_kept_place();
 
   Pc& pc;
   ColourTables colourTables;
@@ -78,7 +83,7 @@ class Reader final : public CommandPort {
   Layout layout;
   ContinuousReading continuous;
   PositionMemory positions;
-  Find finder{vocabulary, tokens, layout};
+  Find finder{vocabulary, tokens, layout, info.unicodeMap};
   // The copy command (copy_command.cpp): where copies go, the first and final
   // word chosen on the page, and the output that takes the laid lines.
   CopyDestinations copyDestinations;
@@ -88,6 +93,11 @@ class Reader final : public CommandPort {
 
   HelpPageState helpPageState = HelpPageState::StartupTitle;
   std::uint8_t pendingKey = 0;
+  bool keptPlaceHint = false;  // the first page is still to show the Tab hint
+  // The store has held the place kept in this run (read at start-up or added
+  // by a save). When the record is gone since, the reader deleted (or renamed)
+  // it: the place is forgotten, and saves keep none for the rest of the run.
+  bool placeKept = false;
   bool greyMode = false;
   bool hasPicture = false;
   PictureImage picture;              // the picture image area, decoded at start-up
@@ -110,6 +120,7 @@ class Reader final : public CommandPort {
   HandlerResult notes_zero();
   HandlerResult exit_menu_from(int initialItem);
   HandlerResult beep();
+  KeyPress read_command_key();
   HandlerResult picture_command();
   HandlerResult after_picture();
   BookmarkPlaces bookmark_places();

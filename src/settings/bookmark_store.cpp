@@ -70,6 +70,15 @@ bool BookmarkStore::find(std::size_t index, BookmarkView& view) const {
   return true;
 }
 
+bool BookmarkStore::replace_header(std::size_t index, const BookmarkHeader& header) {
+  if (index < 1 || index > count_) return false;
+  std::uint8_t* record = bytes_.data() + offset_of(index);
+  const std::uint8_t length = record[bookmark_field::DescriptionLength];
+  std::memcpy(record, header.bytes.data(), BookmarkHeaderBytes);
+  record[bookmark_field::DescriptionLength] = length;
+  return true;
+}
+
 bool BookmarkStore::remove(std::size_t index) {
   if (index < 1 || index > count_) return false;
   const std::size_t offset = offset_of(index);

@@ -69,6 +69,9 @@ class BookmarkStore {
   bool append(const BookmarkHeader& header, const std::uint8_t* description, std::size_t length);
   // Bookmark `index`, counted from 1. False when there is no such bookmark.
   bool find(std::size_t index, BookmarkView& view) const;
+  // Gives bookmark `index` a new header; its description (and the length
+  // byte) stay. False when there is no such bookmark.
+  bool replace_header(std::size_t index, const BookmarkHeader& header);
   // Removes bookmark `index`; the records after it move down.
   bool remove(std::size_t index);
   // Gives bookmark `index` a new description; the records after it move. The

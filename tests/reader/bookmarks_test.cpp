@@ -250,8 +250,9 @@ TEST(Bookmarks, SWritesTheBookmarkRecordsAfterTheSettings) {
   const auto dir = book_copy(sample_book_dir(), "bookmark-save");
   reading(dir, with(ProsePage, with(AddOnProsePage, {"b", "Enter", "Enter", "Enter", "s"})));
   const Bytes bytes = file_bytes(dir / "FOLIAN.CNF");
-  // The settings (30 bytes), then "keeper's book" (13 + 13) and an empty one (13).
-  ASSERT_EQ(bytes.size(), 30u + 26u + 13u);
+  // The settings (30 bytes), then "keeper's book" (13 + 13), an empty one (13)
+  // and the place kept ("Last read", 13 + 9).
+  ASSERT_EQ(bytes.size(), 30u + 26u + 13u + 22u);
   EXPECT_EQ(bytes[0], 2);
   const Bytes first(bytes.begin() + 30, bytes.begin() + 56);
   EXPECT_EQ(first[0], 1);
@@ -380,11 +381,11 @@ TEST(Bookmarks, DeletingKeepsOrMovesTheHighlight) {
   EXPECT_EQ(list_row(last, 4), numbered(2));
   EXPECT_EQ(attrs(last.attrs[4], 1, 1), "53");
   EXPECT_EQ(attrs(last.attrs[5], 1, 1), "05");
-  // Deleting them all closes the list; S then writes the settings alone.
+  // Deleting them all closes the list; S then writes the settings and the place kept.
   const ScriptRun page = reading(three, {});
   const ScriptRun none = reading(three, {"b", "m", "d", "d", "d", "s"});
   EXPECT_EQ(none.text, page.text);
-  EXPECT_EQ(file_bytes(three / "FOLIAN.CNF").size(), 30u);
+  EXPECT_EQ(file_bytes(three / "FOLIAN.CNF").size(), 30u + 22u);
 }
 
 TEST(Bookmarks, EditingADescriptionInPlace) {
@@ -399,11 +400,12 @@ TEST(Bookmarks, EditingADescriptionInPlace) {
   EXPECT_EQ(list_row(edited, 3), numbered(1));
   reading(book, {"b", "m", "Down", "e", "BS", "BS", "Enter", "Esc", "s"});
   const Bytes bytes = file_bytes(book / "FOLIAN.CNF");
-  ASSERT_EQ(bytes.size(), 30u + 2 * 13u + 11u + 9u);
-  // The first record is unchanged; the second's length byte says 9.
+  ASSERT_EQ(bytes.size(), 30u + 2 * 13u + 11u + 9u + 22u);
+  // The first record is unchanged; the second's length byte says 9 (the place
+  // kept follows them).
   EXPECT_EQ(std::string(bytes.begin() + 30 + 13, bytes.begin() + 30 + 24), numbered(1));
   EXPECT_EQ(bytes[30 + 24 + 12], 9);
-  EXPECT_EQ(std::string(bytes.end() - 9, bytes.end()), "bookmark ");
+  EXPECT_EQ(std::string(bytes.end() - 31, bytes.end() - 22), "bookmark ");
 }
 
 TEST(Bookmarks, TheDescriptionEditorEmptiesTheFindPrompt) {

@@ -1,6 +1,6 @@
 // Copying text through the scripted host: the first and the final word chosen
 // on the page, the destination menu, the file written line for line with the
-// page's columns and CR LF, the file-exists menu and its numbering, a stretch
+// page's columns as UTF-8 text with LF line ends, the file-exists menu and its numbering, a stretch
 // across a page down, the printer, and the way back to the page of the C key.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,16 +44,18 @@ std::string rtrim(std::string text) {
   return text;
 }
 
-// The output lines without CR LF; every line must end with CR LF.
+// The output lines without their LF; every line must end with LF, and no CR
+// is left.
 std::vector<std::string> lines_of(const std::string& text) {
+  EXPECT_EQ(text.find('\r'), std::string::npos) << "a CR in a copy";
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+    const std::size_t end = text.find('\n', at);
+    EXPECT_NE(end, std::string::npos) << "a line without LF";
     if (end == std::string::npos) break;
     lines.push_back(text.substr(at, end - at));
-    at = end + 2;
+    at = end + 1;
   }
   return lines;
 }
@@ -86,7 +88,7 @@ TEST(Copy, AFewLinesToAFileKeepThePagesColumnsAndTheReaderComesBack) {
   EXPECT_EQ(lines[2].substr(0, 18), want[2]);
   EXPECT_EQ(rtrim(lines[2]), want[2]);
   EXPECT_GT(lines[2].size(), 18U);
-  for (const std::string& line : lines) EXPECT_LE(line.size(), 80U);
+  for (const std::string& line : lines) EXPECT_LE(testing::cell_count(line), 80);
 
   // Tab shows the page of the C key: it is also the previous position.
   const ScriptRun tab = reading(book_copy(sample_book_dir(), "copy-lines-tab"),
@@ -124,7 +126,7 @@ TEST(Copy, TheFileExistsMenuNumbersOnOverwritesAndAppends) {
   reading(dir, with(copy, {"Down", "Down", "Enter"}));  // the new name
   EXPECT_EQ(file_text(dir / "COPIED.002"), first);
   reading(dir, with(copy, {"Down", "Enter"}));  // append to COPIED.001
-  EXPECT_EQ(file_text(dir / "COPIED.001"), first + "\xC4\xC4\xC4\r\n" + first);
+  EXPECT_EQ(file_text(dir / "COPIED.001"), first + "───\n" + first);
   const ScriptRun over = reading(dir, with(copy, {"Enter"}));  // overwrite COPIED.001
   EXPECT_EQ(file_text(dir / "COPIED.001"), first);
   expect_same_page(over, page, "after overwriting");
@@ -251,6 +253,29 @@ TEST(Copy, APrinterNamedByTheEnvironmentGetsTheSameLinesAsAFile) {
   EXPECT_EQ(run.beeps, 0);
   reading(dir, with(ProsePage, with(ThreeLines, ToFile)));
   EXPECT_EQ(file_text(spool), file_text(dir / "COPIED.001"));
+}
+
+// A copy is UTF-8 text as the screen reads: the book's own characters through
+// its character map, the dash's two line pieces as box lines, LF at the end.
+TEST(Copy, ALineWithTheBooksOwnCharactersIsWrittenAsUtf8) {
+  const auto dir = testing::small_book("copy-utf8", "don’t—café\n\nAnd more words after it.");
+  const ScriptRun page = reading(dir, {});
+  int row = 0;
+  while (row < 25 && page.text[static_cast<std::size_t>(row)].find("caf") == std::string::npos) ++row;
+  ASSERT_LT(row, 25);
+  // The word (spaces bound it) chosen as first and final word.
+  std::vector<std::string> keys = {"c"};
+  for (int r = 0; r < row; ++r) keys.push_back("Down");
+  reading(dir, with(keys, {"Enter", "Enter", "Down", "Enter"}));
+  const std::string text = file_text(dir / "COPIED.001");
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 1U) << text;
+  // The screen's dash is a line piece and its end (shown as an em dash); the
+  // copy's translation makes both line pieces.
+  const std::string& shown = page.text[static_cast<std::size_t>(row)];
+  const std::size_t column = shown.find("don");
+  ASSERT_NE(column, std::string::npos);
+  EXPECT_EQ(rtrim(lines[0]), std::string(column, ' ') + "don’t──café");
 }
 
 // The file name field's editing keys, one case a row: keys typed from place 0

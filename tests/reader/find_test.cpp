@@ -350,3 +350,41 @@ TEST(Find, FindsAmongOtherKeysLeaveAPageEqualToAFreshRelay) {
 
 }  // namespace
 }  // namespace folian
+
+namespace folian {
+namespace {
+
+// Typed text is cut as the compiler cuts the book's, accents are ignored and
+// the plain apostrophe stands for ’; the sequence is highlighted where it stands.
+TEST(FindTyped, SequencesAccentsAndApostrophesAreFoundAsTheyStand) {
+  const auto book = testing::small_book(
+      "find-typed",
+      "They don\u2019t know it. A well-known man, Ian Murdock, met Fern\u00e1ndez in version 2.0 "
+      "today.[^A hidden aside for notes.] More words close the paragraph end\n\n"
+      "there begins another paragraph.");
+  ASSERT_FALSE(book.empty());
+  struct Case {
+    const char* typed;
+    const char* shown;  // highlighted
+  };
+  const Case cases[] = {
+      {"don't", "don\u2019t"},     {"well-known", "well-known"}, {"Ian Murdock", "Ian Murdock"},
+      {"fernandez", "Fern\u00e1ndez"}, {"2.0", "2.0"},           {"murdock, met", "Murdock, met"},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun found = run({"F", typed(c.typed), "Enter"}, book);
+    EXPECT_FALSE(shows(found.text, NotFound)) << c.typed;
+    EXPECT_TRUE(word_highlighted(found, c.shown)) << c.typed << ": " << ::testing::PrintToString(highlighted(found));
+  }
+  // Not across a paragraph end, and not where the words stand apart.
+  for (const char* missing : {"end there", "ian met", "don't know it today"}) {
+    EXPECT_TRUE(shows(run({"F", typed(missing), "Enter"}, book).text, NotFound)) << missing;
+  }
+  // In a hidden note, as a single word is: the notes are shown in full.
+  const ScriptRun inNote = run({"F", typed("hidden aside"), "Enter"}, book);
+  EXPECT_TRUE(shows(inNote.text, "<Note: ")) << ::testing::PrintToString(inNote.text);
+  EXPECT_TRUE(word_highlighted(inNote, "hidden aside")) << ::testing::PrintToString(highlighted(inNote));
+}
+
+}  // namespace
+}  // namespace folian

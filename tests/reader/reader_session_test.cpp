@@ -208,7 +208,8 @@ TEST(ReaderKeys, SaveWritesTheSettingsRecord) {
   const auto dir = book_copy(sample_book_dir(), "save");
   run_script(dir, {"Enter", "S"});
   const auto bytes = file_bytes(dir / "FOLIAN.CNF");
-  ASSERT_EQ(bytes.size(), 30U);
+  // The settings record, then the place kept (13 + "Last read").
+  ASSERT_EQ(bytes.size(), 30U + 22U);
   EXPECT_EQ((std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6)),
             (std::vector<unsigned char>{0x02, 0x0C, 0x0C, 0x04, 0x00, 0x01}));
   // Italics of preset 0: 48 39 26.
@@ -220,7 +221,7 @@ TEST(ReaderKeys, SaveWritesTheSettingsRecord) {
   options.args = "-m";
   run_script(grey, {"Enter", "S"}, options);
   const auto greyBytes = file_bytes(grey / "FOLIAN.CNF");
-  ASSERT_EQ(greyBytes.size(), 30U);
+  ASSERT_EQ(greyBytes.size(), 30U + 22U);
   EXPECT_EQ((std::vector<unsigned char>(greyBytes.begin() + 9, greyBytes.begin() + 12)),
             (std::vector<unsigned char>{0x2E, 0x2E, 0x2E}));
 }

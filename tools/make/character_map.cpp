@@ -85,6 +85,26 @@ const std::vector<std::uint8_t>& slot_order(bool wordLike) {
   return wordLike ? wordFirst : signFirst;
 }
 
+// The typographic single quotes take the slots of the plain ones when the
+// book leaves those free: the copy's translation and the plain view then give
+// the plain quote, and the engine treats them as it treats the plain ones
+// (0x60 opens a quotation when verse is indented). The code 0 means none.
+std::uint8_t plain_quote_slot(char32_t c) {
+  if (c == U'\u2019') return 0x27;
+  if (c == U'\u2018') return 0x60;
+  return 0;
+}
+
+// Where the plain slot is taken (the help page uses the apostrophe), the
+// quotes go first to slots that a copy passes through as they are (0x20 to
+// 0x9C), so a copy written through the book's character map shows them as
+// the screen does, never as the asterisk of a code a printer cannot show.
+std::vector<std::uint8_t> quote_slot_order(bool wordLike) {
+  std::vector<std::uint8_t> order = slot_order(wordLike);
+  std::stable_partition(order.begin(), order.end(), [](std::uint8_t c) { return c >= 0x20 && c <= 0x9C; });
+  return order;
+}
+
 std::string place_of(const FirstUse& use) {
   if (!use.where.empty())
     return std::string(use.where) + (use.line ? " (line " + std::to_string(use.line) + ")" : "");
@@ -137,7 +157,12 @@ bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, Cha
   const auto assign = [&](const std::vector<char32_t>& order, bool lastTry) {
     for (const char32_t scalar : order) {
       const FirstUse& use = used.at(scalar);
-      const auto& slots = slot_order(word_like(scalar, apostropheInWords));
+      // The typographic quotes take the slots a copy turns into the plain
+      // quote where those are free.
+      const bool wordLike = word_like(scalar, apostropheInWords);
+      const std::uint8_t plainQuote = plain_quote_slot(scalar);
+      std::vector<std::uint8_t> slots = plainQuote != 0 ? quote_slot_order(wordLike) : slot_order(wordLike);
+      if (plainQuote != 0) slots.insert(slots.begin(), plainQuote);
       const auto free = std::find_if(slots.begin(), slots.end(), [&](std::uint8_t c) {
         return !map.slotTaken[c] && !has_engine_role(c);
       });

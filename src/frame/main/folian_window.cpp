@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<folian::PrinterPorts> printers =
       folian::system_printers(places.book_fd(), &places, folian::builtin_book_info(), map);
   config.printers = printers.get();
+  config.textCharacters = &map.characters();
   folian::Pc pc(host, config);
   const folian::RomFontStatus font = folian::install_rom_font(pc);
   if (!shown) pc.request_close();  // nothing to read keys from

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "book/builtin_book.h"
+#include "platform/text_encoding.h"
 
 namespace folian {
 
@@ -17,6 +18,8 @@ class CharacterMap {
  public:
   CharacterMap();  // code page 437
   char32_t operator[](std::uint8_t code) const { return unicode_[code]; }
+  // Every code's character: what the machine's text output is written in.
+  const TextCharacters& characters() const { return unicode_; }
   void set(std::uint8_t code, char32_t unicode);
   // The bytes that show a code (UTF-8, at most 4), kept ready for the renderers.
   const char* utf8(std::uint8_t code) const { return utf8_[code].data(); }
@@ -32,7 +35,7 @@ class CharacterMap {
 
  private:
   void refresh(std::uint8_t code);
-  std::array<char32_t, 256> unicode_{};
+  TextCharacters unicode_{};
   std::array<std::array<char, 5>, 256> utf8_{};
 };
 

@@ -64,9 +64,10 @@ ScriptRun run_script_with(ProgramFunction program, const std::string& directory,
     run.error = "cannot open directory " + directory;
     return run;
   }
-  ScriptHost host(std::move(steps), CharacterMap::for_book(dir.get(), options.builtinBookInfo),
-                  options.trace);
+  const CharacterMap map = CharacterMap::for_book(dir.get(), options.builtinBookInfo);
+  ScriptHost host(std::move(steps), map, options.trace);
   PcConfig config;
+  config.textCharacters = &map.characters();
   config.display = options.display;
   config.mousePresent = true;
   config.directoryFd = dir.get();

@@ -170,6 +170,8 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
   config.folders = &places;
 
   const CharacterMap map = CharacterMap::for_book(bookFd, builtinBookInfo);
+  // Copies are UTF-8 whatever the terminal's locale shows.
+  config.textCharacters = &map.characters();
   const CharacterMap shown = shown_in_charset(map, locale_charset());
   const std::unique_ptr<PrinterPorts> printers = system_printers(bookFd, &places, builtinBookInfo, map);
   config.printers = printers.get();

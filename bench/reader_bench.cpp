@@ -1,0 +1,117 @@
+// Find on the largest corpus book that fits (The Adventures of Sherlock
+// Holmes), compiled in memory: a word that is not in the book, a sequence
+// whose first word is everywhere but which is not there (the whole text read
+// and decoded), and the worst find again, from an occurrence in the first
+// section to the end of the book, for one word and for a sequence.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "book/cp437.h"
+#include "compiler.h"
+#include "layout/book_fixture.h"
+#include "reader/find.h"
+#include "support/books.h"
+
+namespace folian::test {
+namespace {
+
+BookBytes sherlock() {
+  const std::filesystem::path path = testing::corpus_dir() / "sherlock.txt";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "reader_bench: cannot read %s (set FOLIAN_CORPUS_DIR to the corpus folder)\n",
+                 path.c_str());
+    std::exit(1);
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  const make::CompileResult result = make::compile_plain(text.str());
+  if (!result.ok) {
+    std::fprintf(stderr, "reader_bench: %s does not compile: %s\n", path.c_str(), result.error.c_str());
+    std::exit(1);
+  }
+  BookBytes book;
+  const auto& dco = result.book.dco;
+  const std::size_t patch = 2 + (dco[0] | static_cast<std::size_t>(dco[1]) << 8);
+  book.vocabulary.assign(dco.begin() + static_cast<std::ptrdiff_t>(patch), dco.end());
+  const auto& tco = result.book.tco;
+  for (std::size_t i = 0; i < tco.size(); i += 4) {
+    std::uint32_t word = 0;
+    for (std::size_t k = 0; k < 4 && i + k < tco.size(); ++k)
+      word |= static_cast<std::uint32_t>(tco[i + k]) << (8 * k);
+    book.stream.push_back(word);
+  }
+  book.stream.push_back(0);
+  return book;
+}
+
+struct FindBench {
+  FindBench() : reading(book()), find(*reading.vocabulary, reading.reader, *reading.layout, characters()) {}
+  static const BookBytes& book() {
+    static const BookBytes bytes = sherlock();
+    return bytes;
+  }
+  static const std::array<std::uint32_t, 256>& characters() {
+    static const std::array<std::uint32_t, 256> map = Cp437ToUnicode;
+    return map;
+  }
+  void set(const std::string& word) {
+    find.set_word(reinterpret_cast<const std::uint8_t*>(word.data()), static_cast<int>(word.size()));
+  }
+  // The first word of section 1 that the book has once only: find again from
+  // it reads the rest of the book.
+  std::string once_only_word_of_section_one() {
+    const Vocabulary& vocabulary = *reading.vocabulary;
+    reading.reader.seek_section(vocabulary.section_seek(1));
+    for (std::uint32_t t = vocabulary.section_start(1); t < vocabulary.section_start(2); ++t) {
+      const WordToken token = reading.reader.read_token();
+      if (token.wordClass != 6) continue;
+      const Spelling spelling = vocabulary.spelling_of(vocabulary.word_for(token.wordClass, token.value));
+      std::string word(reinterpret_cast<const char*>(spelling.bytes), spelling.length);
+      bool letters = word.size() > 3;
+      for (const char c : word) letters = letters && c >= 'a' && c <= 'z';
+      if (letters) return word;
+    }
+    std::fprintf(stderr, "reader_bench: section 1 has no once-only word\n");
+    std::exit(1);
+  }
+  Reading reading;
+  Find find;
+};
+
+void BM_FindMissingWord(benchmark::State& state) {
+  FindBench bench;
+  bench.set("quizzicalness");
+  for (auto _ : state) benchmark::DoNotOptimize(bench.find.search_from_beginning());
+}
+BENCHMARK(BM_FindMissingWord)->Unit(benchmark::kMicrosecond);
+
+void BM_FindMissingSequenceWholeBook(benchmark::State& state) {
+  FindBench bench;
+  bench.set("the quizzical");
+  for (auto _ : state) {
+    if (bench.find.search_from_beginning()) state.SkipWithError("found what is not there");
+  }
+}
+BENCHMARK(BM_FindMissingSequenceWholeBook)->Unit(benchmark::kMicrosecond);
+
+void BM_FindAgainWorstOneWord(benchmark::State& state) {
+  FindBench bench;
+  const std::string word = bench.once_only_word_of_section_one();
+  for (auto _ : state) {
+    bench.set(word);
+    if (!bench.find.search_from_beginning()) state.SkipWithError("the word is not found");
+    benchmark::DoNotOptimize(bench.find.find_next());
+  }
+  state.SetLabel(word);
+}
+BENCHMARK(BM_FindAgainWorstOneWord)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace folian::test
