@@ -59,6 +59,7 @@ struct BookSource {
   int titleLine = 0, authorLine = 0, yearsLine = 0, copyrightLine = 0;
   std::vector<SectionSource> sections;  // section 0 is the help text
   std::vector<ChapterSource> chapters;
+  std::vector<std::string> warnings;  // what the input's reading changed, for the user to check
 };
 
 inline Piece character_piece(char32_t c, int line, int column) {

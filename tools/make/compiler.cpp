@@ -3,6 +3,8 @@
 #include "book_tokens.h"
 #include "character_map.h"
 #include "compile_steps.h"
+#include "epub_parser.h"
+#include "fitted_picture.h"
 #include "help_check.h"
 #include "markup_parser.h"
 #include "picture_encoder.h"
@@ -33,6 +35,7 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
 
 CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, const CompileOptions& options) {
   CompileResult result;
+  result.warnings = book.warnings;
   std::string& error = result.error;
   if (!check_book_shape(book, error)) return result;
   Fonts fonts;
@@ -98,6 +101,26 @@ CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, co
   result = compile_book(book, utf8.size(), options);
   if (result.ok && !options.picturePath.empty()) {
     result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
+  }
+  return result;
+}
+
+CompileResult compile_epub(std::string_view epub, const PlainOptions& plain, const CompileOptions& options) {
+  BookSource book;
+  EpubCover cover;
+  CompileResult result;
+  const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
+  if (!parse_epub_book(epub, plain, help, book, cover, result.error)) return result;
+  result = compile_book(book, epub.size(), options);
+  if (!result.ok) return result;
+  if (!options.picturePath.empty()) {
+    result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
+  } else if (!cover.bytes.empty()) {
+    std::string why;
+    if (!compile_fitted_picture(cover.bytes, result.book.pco, why)) {
+      result.book.pco.clear();
+      result.warnings.push_back("the cover " + cover.path + " is left out: " + why);
+    }
   }
   return result;
 }

@@ -50,13 +50,18 @@ struct CompiledBook {
 
 struct CompileResult {
   bool ok = false;
-  std::string error;  // "line L, column C: ..." where the source is at fault
+  std::string error;                  // "line L, column C: ..." where the source is at fault
+  std::vector<std::string> warnings;  // what the compiler changed for the book to fit
   CompiledBook book;
 };
 
 CompileResult compile_source(std::string_view utf8, const CompileOptions& options = {});
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain = {},
                             const CompileOptions& options = {});
+// An EPUB file's bytes. Its cover becomes the picture unless `options` names
+// one; a cover that cannot be made into a picture is left out with a warning.
+CompileResult compile_epub(std::string_view epub, const PlainOptions& plain = {},
+                           const CompileOptions& options = {});
 
 // Writes the three files (and FOLIAN.PCO when the book has a picture; a stale
 // one is removed when it has none) into `dir` (made when missing) through temporary

@@ -1,5 +1,6 @@
-// folian-make: compiles a book source, or any plain text, into the reader's
-// files FOLIAN.DCO, FOLIAN.TCO and FOLIAN.BKI.
+// folian-make: compiles a book source, any plain text or an EPUB into the
+// reader's files FOLIAN.DCO, FOLIAN.TCO and FOLIAN.BKI.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,10 +18,12 @@ constexpr const char* Usage =
     "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
     "[--picture PNG] [--stats]\n"
+    "       folian-make BOOK.epub -o DIR [--title T] [--author A] [--years Y] [--text FILE] [--picture PNG] "
+    "[--stats]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
-  bool plain = false, stats = false;
+  bool plain = false, epub = false, stats = false;
   std::string input, outputDir, textFile, helpFile;
   PlainOptions plainOptions;
   CompileOptions compile;
@@ -37,6 +40,8 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
     std::string v;
     if (arg == "--plain") {
       a.plain = true;
+    } else if (arg == "--epub") {
+      a.epub = true;
     } else if (arg == "--stats") {
       a.stats = true;
     } else if (arg == "-o" || arg == "--output") {
@@ -68,7 +73,13 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       return false;
     }
   }
-  return !a.input.empty() && !a.outputDir.empty();
+  return !a.input.empty() && !a.outputDir.empty() && !(a.plain && a.epub);
+}
+
+bool names_an_epub(const std::string& path) {
+  std::string extension = fs::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".epub";
 }
 
 int fail(const std::string& message) {
@@ -108,8 +119,11 @@ int main(int argc, char** argv) {
     a.compile.helpText = help;
   }
   a.compile.baseDir = fs::path(a.input).parent_path();
-  const CompileResult result =
-      a.plain ? compile_plain(source, a.plainOptions, a.compile) : compile_source(source, a.compile);
+  if (!a.plain && names_an_epub(a.input)) a.epub = true;
+  const CompileResult result = a.epub    ? compile_epub(source, a.plainOptions, a.compile)
+                               : a.plain ? compile_plain(source, a.plainOptions, a.compile)
+                                         : compile_source(source, a.compile);
+  for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
   if (!result.ok) return fail(a.input + ": " + result.error);
   std::string error;
   if (!a.textFile.empty()) {
