@@ -1,8 +1,10 @@
 // The book compiler's speed: whole corpus books through --plain (the largest
-// that fits the limits must compile in at most 5 s) and the sample book.
+// that fits the limits must compile in at most 5 s), the sample book, and a
+// corpus text as an EPUB against --plain of the same text.
 #include <benchmark/benchmark.h>
 
 #include "compiler.h"
+#include "tools/epub_fixtures.h"
 #include "tools/tool_fixtures.h"
 
 namespace {
@@ -36,6 +38,25 @@ void compile_sample_book(benchmark::State& state) {
   }
 }
 
+// jekyll.txt as an EPUB with a document and a table-of-contents entry per
+// heading; the same text through --plain is compile_corpus_book/jekyll.
+void compile_corpus_epub(benchmark::State& state) {
+  const std::filesystem::path path = testing::corpus_dir() / "jekyll.txt";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  std::vector<std::string> headings;
+  const std::string epub =
+      testing::zip_tree(testing::epub_files(testing::corpus_epub(testing::read_text(path), headings)));
+  for (auto _ : state) {
+    const make::CompileResult result = make::compile_epub(epub);
+    if (!result.ok) state.SkipWithError(result.error.c_str());
+    benchmark::DoNotOptimize(result.book.tco.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * epub.size()));
+}
+
 BENCHMARK_CAPTURE(compile_corpus_book, jekyll, "jekyll.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(compile_corpus_book, sonnets, "sonnets.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(compile_corpus_book, opticks, "opticks.txt")->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -43,5 +64,6 @@ BENCHMARK_CAPTURE(compile_corpus_book, sherlock, "sherlock.txt")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(compile_sample_book)->Unit(benchmark::kMillisecond);
+BENCHMARK(compile_corpus_epub)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -93,6 +94,68 @@ EpubBook book_around_body(const std::string& body, const std::string& css) {
     book.bodies.push_back("<h1>Chapter " + n + "</h1>\n<p>Filler text of chapter " + n +
                           " goes on.</p>\n<p>More filler of chapter " + n + ".</p>");
     book.titles.push_back("Chapter " + n);
+  }
+  return book;
+}
+
+namespace {
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string> paragraphs_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find("\n\n", i);
+    if (end == std::string::npos) end = text.size();
+    std::string p = text.substr(i, end - i);
+    while (!p.empty() && (p.front() == '\n' || p.front() == ' ')) p.erase(0, 1);
+    while (!p.empty() && (p.back() == '\n' || p.back() == ' ' || p.back() == '\r')) p.pop_back();
+    if (!p.empty()) out.push_back(p);
+    i = end + 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Jekyll names its ten chapters in a list of contents; each later paragraph
+// that repeats an entry is a heading, and starts a document of its own.
+EpubBook corpus_epub(const std::string& text, std::vector<std::string>& headings) {
+  const std::vector<std::string> paragraphs = paragraphs_of(text);
+  const auto contents = std::find(paragraphs.begin(), paragraphs.end(), "Contents");
+  const std::vector<std::string> entries(contents + 1, contents + 11);
+  EpubBook book;
+  book.title = "Jekyll and Hyde";
+  book.author = "R. L. Stevenson";
+  book.bodies.emplace_back();
+  book.titles.emplace_back();
+  for (auto p = paragraphs.begin(); p != paragraphs.end(); ++p) {
+    if (p > contents + 10 && std::find(entries.begin(), entries.end(), *p) != entries.end()) {
+      headings.push_back(*p);
+      book.bodies.push_back("<h2>" + escaped(*p) + "</h2>\n");
+      book.titles.push_back(escaped(*p));
+      continue;
+    }
+    std::string lines = escaped(*p);
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at)) {
+      lines.replace(at, 1, "<br/>\n");
+      at += 6;
+    }
+    book.bodies.back() += "<p>" + lines + "</p>\n";
   }
   return book;
 }

@@ -36,4 +36,10 @@ EpubBook book_around_body(const std::string& body, const std::string& css = "");
 // An XHTML document with that body, linking style.css.
 std::string xhtml_document(const std::string& body);
 
+// A corpus text with a list of contents (jekyll.txt) as an EPUB: each later
+// paragraph that repeats an entry is a heading, starts a document of its own
+// and is its table-of-contents entry; the other paragraphs keep their lines.
+// `headings` receives the headings in order.
+EpubBook corpus_epub(const std::string& text, std::vector<std::string>& headings);
+
 }  // namespace folian::testing

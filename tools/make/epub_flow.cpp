@@ -491,11 +491,11 @@ void FlowBuilder::make_paragraph() {
     std::vector<Piece> content = run_;
     content.push_back(control_piece(ctl::LineEnd, line_));
     add(BlockKind::Lines, std::move(content));
+  } else if (is_ornament(run_)) {
+    add(BlockKind::Ornament, {});
   } else if (c.alignment == Alignment::Centre || c.alignment == Alignment::Right) {
     for (const auto& line : lines_of(run_))
       add(c.alignment == Alignment::Centre ? BlockKind::Centred : BlockKind::RightAligned, line);
-  } else if (is_ornament(run_)) {
-    add(BlockKind::Ornament, {});
   } else {
     add(BlockKind::Paragraph, run_);
     p.blocks.back().quoted = c.quoted;
