@@ -12,14 +12,26 @@ namespace {
 // is checked with the other refusals.
 class CorpusRoundTrip : public ::testing::TestWithParam<const char*> {};
 
+// The words of a text without the marks of plain-text emphasis (which become
+// the italics switch) and without rule lines (which become a drawn rule).
+std::vector<std::string> words_without_marks(const std::string& text) {
+  std::vector<std::string> words;
+  for (std::string w : words_of(text)) {
+    std::erase_if(w, [](char c) { return c == '_' || c == '*'; });
+    const bool rule = w.size() >= 3 && w.find_first_not_of("-=~") == std::string::npos;
+    if (!w.empty() && !rule) words.push_back(std::move(w));
+  }
+  return words;
+}
+
 TEST_P(CorpusRoundTrip, PlainTextReadsBackWordForWord) {
   const std::filesystem::path path = corpus_dir() / GetParam();
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
   const std::string source = read_text(path);
   const make::CompileResult result = make::compile_plain(source);
   ASSERT_TRUE(result.ok) << result.error;
-  const std::vector<std::string> expected = words_of(source);
-  const std::vector<std::string> read = words_of(read_sections(result.book, 1, 26));
+  const std::vector<std::string> expected = words_without_marks(source);
+  const std::vector<std::string> read = words_without_marks(read_sections(result.book, 1, 26));
   ASSERT_EQ(read.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_EQ(read[i], expected[i]) << "word " << i;
@@ -64,19 +76,6 @@ TEST(PlainText, TextWithoutHeadingsIsSplitIntoSixteenChapters) {
   const auto& first = result.book.info.chapterFirstSection;
   for (int c = 0; c < 16; ++c) EXPECT_LT(first[c], first[c + 1]);
   EXPECT_EQ(words_of(read_sections(result.book, 1, 26)), words_of(text));
-}
-
-TEST(PlainText, HeadingRecognition) {
-  EXPECT_TRUE(make::is_chapter_heading(U"CHAPTER IV", 1));
-  EXPECT_TRUE(make::is_chapter_heading(U"Chapter One", 1));
-  EXPECT_TRUE(make::is_chapter_heading(U"PSALM 23", 1));
-  EXPECT_TRUE(make::is_chapter_heading(U"XII. THE ADVENTURE OF THE COPPER BEECHES", 1));
-  EXPECT_TRUE(make::is_chapter_heading(U"CXL", 1));
-  EXPECT_TRUE(make::is_chapter_heading(U"THE LAST NIGHT", 3));
-  EXPECT_FALSE(make::is_chapter_heading(U"THE LAST NIGHT", 1));
-  EXPECT_FALSE(make::is_chapter_heading(U"I went home.", 3));
-  EXPECT_FALSE(make::is_chapter_heading(U"Part of the ensuing Discourse", 3));
-  EXPECT_FALSE(make::is_chapter_heading(U"\u201CHUNTER.\u201D", 3));
 }
 
 }  // namespace

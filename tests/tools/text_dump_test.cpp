@@ -147,6 +147,12 @@ void expect_lines_within_width(const std::string& dump) {
 
 class CorpusLaidOut : public ::testing::TestWithParam<const char*> {};
 
+// A plain text's emphasis marks become the italics switch, which draws nothing.
+std::string without_emphasis(std::string text) {
+  std::erase_if(text, [](char c) { return c == '_' || c == '*'; });
+  return text;
+}
+
 TEST_P(CorpusLaidOut, ReadsWordForWordAsItsSourceWithinTheTextWidth) {
   const std::filesystem::path path = corpus_dir() / GetParam();
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
@@ -154,7 +160,8 @@ TEST_P(CorpusLaidOut, ReadsWordForWordAsItsSourceWithinTheTextWidth) {
   const make::CompileResult result = make::compile_plain(source);
   ASSERT_TRUE(result.ok) << result.error;
   const std::string dump = dump_of(result.book);
-  expect_same_words(reading_words(without_note_marks(dump)), reading_words(make::from_utf8_lossy(source)));
+  expect_same_words(reading_words(without_note_marks(without_emphasis(dump))),
+                    reading_words(make::from_utf8_lossy(without_emphasis(source))));
   expect_lines_within_width(dump);
 }
 

@@ -34,11 +34,14 @@ inline constexpr std::uint8_t ClosingQuote = 0xAA;
 
 enum class PieceKind : std::uint8_t { Character, Control, PageNumber };
 
+// One character or control of the text. A page number is a PageNumber piece
+// whose `scalar` counts the Character pieces that follow it and spell the
+// number as written; so every piece stays small (16 bytes), a text costs no
+// more than a few times its size.
 struct Piece {
   PieceKind kind = PieceKind::Character;
-  char32_t scalar = 0;       // Character
   std::uint8_t control = 0;  // Control
-  std::u32string text;       // PageNumber: the number as written
+  char32_t scalar = 0;       // Character; PageNumber: the characters that follow
   int line = 0;
   int column = 0;
 };

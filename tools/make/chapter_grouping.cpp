@@ -94,7 +94,7 @@ bool group_chapters(const GroupingInput& input, Grouping& grouping, std::string&
   } else {
     chapters = input.unitStart;
     while (chapters.size() < Chapters) {
-      if (!split_longest(chapters, {}, o, paragraphs)) break;
+      if (!split_longest(chapters, input.splitAt, o, paragraphs)) break;
     }
   }
   std::vector<std::size_t> sections = chapters;

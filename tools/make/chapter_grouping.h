@@ -11,6 +11,7 @@ namespace folian::make {
 struct GroupingInput {
   std::vector<std::size_t> paragraphLength;  // characters of each paragraph
   std::vector<std::size_t> unitStart;        // paragraph index where each unit begins; unitStart[0] == 0
+  std::vector<std::size_t> splitAt;          // paragraphs where a long unit is best split (sub-part headings)
 };
 
 struct Grouping {
@@ -19,8 +20,8 @@ struct Grouping {
 };
 
 // Chapters begin at units where there are at least 16 units (chosen for
-// similar length), otherwise the longest stretches are halved at paragraph
-// boundaries. The 10 further sections halve the longest sections, at a unit
+// similar length), otherwise the longest stretches are halved, at a sub-part
+// heading inside them where there is one, otherwise at paragraph boundaries. The 10 further sections halve the longest sections, at a unit
 // start inside them where there is one, otherwise at the paragraph boundary
 // nearest their middle. Refuses a text of fewer than 26 paragraphs.
 bool group_chapters(const GroupingInput& input, Grouping& grouping, std::string& error);

@@ -26,7 +26,6 @@ std::map<char32_t, FirstUse> collect_used(const BookSource& book) {
   for (const SectionSource& s : book.sections) {
     for (const Piece& p : s.pieces) {
       if (p.kind == PieceKind::Character) note_use(used, p.scalar, p.line, p.column);
-      for (const char32_t c : p.text) note_use(used, c, p.line, p.column);
     }
   }
   const auto line_chars = [&](const std::u32string& text, int line, const char* what) {

@@ -5,10 +5,12 @@
 #include "compile_steps.h"
 #include "epub_parser.h"
 #include "fitted_picture.h"
+#include "folian_limits.h"
 #include "help_check.h"
 #include "markup_parser.h"
 #include "picture_encoder.h"
 #include "psf_font.h"
+#include "size_estimate.h"
 #include "spelling_coder.h"
 #include "token_stream_writer.h"
 #include "utf8.h"
@@ -36,6 +38,7 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
 CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, const CompileOptions& options) {
   CompileResult result;
   result.warnings = book.warnings;
+  result.chapters = book.chapters;
   std::string& error = result.error;
   if (!check_book_shape(book, error)) return result;
   Fonts fonts;
@@ -49,7 +52,7 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
     if (!build_character_map(book, fonts.unicode, map, error, apostropheInWords)) return result;
     std::vector<SectionTokens> cut;
     if (!cut_tokens(book, map, cut, error)) return result;
-    for (const double entryWeight : {1.0, 64.0}) {
+    for (const double entryWeight : {1.0, 64.0, 4096.0}) {
       std::vector<SectionTokens> sections = cut;
       choose_cases(sections, entryWeight);
       if (entryWeight > 1) split_rare_punctuation(sections);
@@ -58,8 +61,10 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
         planned = true;
         break;
       }
+      // Folding words harder saves a few entries, never a sixth of the book.
+      if (plan.entryCount > VocabularyEntriesMax + VocabularyEntriesMax / 6) break;
     }
-    if (planned) break;
+    if (planned || plan.entryCount > VocabularyEntriesMax + VocabularyEntriesMax / 6) break;
   }
   if (!planned) return result;
   const SpellingStreams streams = encode_spellings(plan);
@@ -96,6 +101,7 @@ CompileResult compile_source(std::string_view utf8, const CompileOptions& option
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
   BookSource book;
   CompileResult result;
+  if (!may_fit_one_book(estimate_size(utf8), result.error)) return result;
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_plain_book(utf8, plain, help, book, result.error)) return result;
   result = compile_book(book, utf8.size(), options);

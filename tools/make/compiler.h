@@ -50,8 +50,9 @@ struct CompiledBook {
 
 struct CompileResult {
   bool ok = false;
-  std::string error;                  // "line L, column C: ..." where the source is at fault
-  std::vector<std::string> warnings;  // what the compiler changed for the book to fit
+  std::string error;                    // "line L, column C: ..." where the source is at fault
+  std::vector<std::string> warnings;    // what the compiler changed for the book to fit
+  std::vector<ChapterSource> chapters;  // the 16 chapters: first section, title, source line
   CompiledBook book;
 };
 

@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "compiler.h"
+#include "size_estimate.h"
 #include "text_dump.h"
 #include "text_file.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 using namespace folian::make;
@@ -15,15 +17,15 @@ using namespace folian::make;
 namespace {
 
 constexpr const char* Usage =
-    "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats]\n"
+    "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats] [--chapters]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
-    "[--picture PNG] [--stats]\n"
+    "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX]\n"
     "       folian-make BOOK.epub -o DIR [--title T] [--author A] [--years Y] [--text FILE] [--picture PNG] "
-    "[--stats]\n"
+    "[--stats] [--chapters]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
-  bool plain = false, epub = false, stats = false;
+  bool plain = false, epub = false, stats = false, chapters = false;
   std::string input, outputDir, textFile, helpFile;
   PlainOptions plainOptions;
   CompileOptions compile;
@@ -44,6 +46,11 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       a.epub = true;
     } else if (arg == "--stats") {
       a.stats = true;
+    } else if (arg == "--chapters") {
+      a.chapters = true;
+    } else if (arg == "--chapter-pattern") {
+      if (!value(v)) return false;
+      a.plainOptions.chapterPattern = v;
     } else if (arg == "-o" || arg == "--output") {
       if (!value(a.outputDir)) return false;
     } else if (arg == "--text") {
@@ -82,6 +89,24 @@ bool names_an_epub(const std::string& path) {
   return extension == ".epub";
 }
 
+// The chapters as the go-to menu offers them, with the source line of each.
+std::string chapter_list(const std::vector<ChapterSource>& chapters) {
+  std::string out;
+  for (std::size_t c = 0; c < chapters.size(); ++c) {
+    char head[48];
+    std::snprintf(head, sizeof head, "%2zu  line %-6d ", c + 1, chapters[c].line);
+    out += head;
+    if (chapters[c].title.empty()) {
+      std::snprintf(head, sizeof head, "Chapter %02zu (no heading)", c + 1);
+      out += head;
+    } else {
+      out += to_utf8(chapters[c].title);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 int fail(const std::string& message) {
   std::cerr << "folian-make: " << message << "\n";
   return 1;
@@ -111,6 +136,15 @@ int main(int argc, char** argv) {
     std::cerr << Usage;
     return 2;
   }
+  std::error_code ec;
+  const std::uintmax_t inputBytes = fs::file_size(a.input, ec);
+  if (!ec && inputBytes > InputBytesMax) {
+    SizeEstimate tooLarge;
+    tooLarge.bytes = static_cast<std::size_t>(inputBytes);
+    std::string error;
+    may_fit_one_book(tooLarge, error);
+    return fail(a.input + ": " + error);
+  }
   std::string source;
   if (!read_text_file(a.input, source)) return fail("cannot read " + a.input);
   if (!a.helpFile.empty()) {
@@ -135,5 +169,6 @@ int main(int argc, char** argv) {
   if (!write_book_files(result.book, a.outputDir, error)) return fail(error);
   if (!a.textFile.empty() && !write_dump(result.book, a.textFile, error)) return fail(error);
   if (a.stats) std::cout << format_stats(result.book.stats);
+  if (a.stats || a.chapters) std::cout << chapter_list(result.chapters);
   return 0;
 }

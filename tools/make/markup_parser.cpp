@@ -62,10 +62,11 @@ std::size_t parse_brace(std::u32string_view text, std::size_t i, int line, std::
   out.push_back(control_piece(ctl::PageReference, line, column));
   Piece p;
   p.kind = PieceKind::PageNumber;
-  p.text = std::u32string(number);
+  p.scalar = static_cast<char32_t>(number.size());
   p.line = line;
   p.column = column + 1;
   out.push_back(p);
+  for (const char32_t c : number) out.push_back(character_piece(c, line, column + 1));
   return close + 1;
 }
 

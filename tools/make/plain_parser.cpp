@@ -1,9 +1,13 @@
 #include "plain_parser.h"
 
-#include <array>
+#include <algorithm>
+#include <regex>
 
 #include "block_list.h"
 #include "chapter_grouping.h"
+#include "folian_limits.h"
+#include "gutenberg_text.h"
+#include "heading_finder.h"
 #include "markup_parser.h"
 #include "utf8.h"
 
@@ -14,18 +18,13 @@ namespace {
 struct PlainParagraph {
   std::vector<const SourceLine*> lines;
   int blankBefore = 0;
-  bool heading = false;
   std::size_t length = 0;
+  int heading = -1;      // index of the heading this paragraph belongs to
+  bool headingStart = false;
 };
 
 bool is_space(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\u00A0';
-}
-bool is_upper(char32_t c) {
-  return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-}
-bool is_lower(char32_t c) {
-  return (c >= U'a' && c <= U'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7);
 }
 
 std::u32string_view trim(std::u32string_view s) {
@@ -34,128 +33,29 @@ std::u32string_view trim(std::u32string_view s) {
   return s;
 }
 
-std::u32string lower_ascii(std::u32string_view s) {
-  std::u32string out(s);
-  for (char32_t& c : out) {
-    if (c >= U'A' && c <= U'Z') c += 0x20;
-  }
-  return out;
-}
-
-bool is_roman(std::u32string_view s) {
-  if (!s.empty() && s.back() == U'.') s.remove_suffix(1);
-  if (s.empty() || s.size() > 9) return false;
-  for (const char32_t c : s) {
-    if (std::u32string_view(U"IVXLCDM").find(c) == std::u32string_view::npos) return false;
-  }
-  return true;
-}
-
-bool is_number_word(std::u32string_view word) {
-  static constexpr std::array<std::u32string_view, 40> words = {
-      U"one",       U"two",      U"three",    U"four",   U"five",     U"six",      U"seven",   U"eight",
-      U"nine",      U"ten",      U"eleven",   U"twelve", U"thirteen", U"fourteen", U"fifteen", U"sixteen",
-      U"seventeen", U"eighteen", U"nineteen", U"twenty", U"thirty",   U"forty",    U"fifty",   U"first",
-      U"second",    U"third",    U"fourth",   U"fifth",  U"sixth",    U"seventh",  U"eighth",  U"ninth",
-      U"tenth",     U"eleventh", U"twelfth",  U"last",   U"the",      U"a",        U"an",      U"final"};
-  std::u32string w = lower_ascii(word);
-  while (!w.empty() && (w.back() == U'.' || w.back() == U':')) w.pop_back();
-  const std::size_t dash = w.find(U'-');
-  if (dash != std::u32string::npos) w = w.substr(0, dash);
-  for (const auto& n : words) {
-    if (w == n) return true;
-  }
-  return false;
-}
-
-bool is_number(std::u32string_view word) {
-  std::u32string_view w = word;
-  while (!w.empty() && (w.back() == U'.' || w.back() == U':')) w.remove_suffix(1);
-  if (w.empty()) return false;
-  bool digits = true;
-  for (const char32_t c : w) digits = digits && c >= U'0' && c <= U'9';
-  return digits || is_roman(w) || is_number_word(w);
-}
-
-std::vector<std::u32string_view> words_of(std::u32string_view s) {
-  std::vector<std::u32string_view> words;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && is_space(s[i])) ++i;
-    const std::size_t start = i;
-    while (i < s.size() && !is_space(s[i])) ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
-bool keyword_heading(const std::vector<std::u32string_view>& words) {
-  static constexpr std::array<std::u32string_view, 15> keywords = {
-      U"chapter", U"book", U"part",  U"psalm", U"stave",  U"canto",     U"letter", U"section",
-      U"volume",  U"act",  U"scene", U"story", U"sonnet", U"adventure", U"lecture"};
-  if (words.size() < 2 || !is_upper(words[0][0])) return false;
-  const std::u32string first = lower_ascii(words[0]);
-  for (const auto& k : keywords) {
-    if (first == k) return is_number(words[1]);
-  }
-  return false;
-}
-
-bool roman_heading(const std::vector<std::u32string_view>& words) {
-  if (words.empty() || !is_roman(words[0])) return false;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    for (const char32_t c : words[i]) {
-      if (is_lower(c)) return false;
-    }
-  }
-  return words.size() == 1 || words[0].back() == U'.';
-}
-
-bool capitals_heading(std::u32string_view line, int blankLinesBefore) {
-  if (blankLinesBefore < 2 || line.size() > 50 || is_space(line[0]) ||
-      !(line[0] >= U'A' && line[0] <= U'Z')) {
-    return false;
-  }
-  int letters = 0;
-  for (const char32_t c : line) {
-    if (is_lower(c)) return false;
-    letters += is_upper(c) ? 1 : 0;
-  }
-  return letters >= 3;
-}
-
-}  // namespace
-
-bool is_chapter_heading(std::u32string_view line, int blankLinesBefore) {
-  const std::u32string_view t = trim(line);
-  if (t.empty() || t.size() > 60) return false;
-  const std::vector<std::u32string_view> words = words_of(t);
-  return keyword_heading(words) || roman_heading(words) || capitals_heading(line, blankLinesBefore);
-}
-
-namespace {
-
-std::vector<PlainParagraph> split_paragraphs(const std::vector<SourceLine>& lines) {
+std::vector<PlainParagraph> split_paragraphs(const std::vector<SourceLine>& lines,
+                                             const std::optional<std::regex>& pattern) {
   std::vector<PlainParagraph> paragraphs;
   int blanks = 0;
   bool open = false;
   for (const SourceLine& line : lines) {
+    blanks += line.blankBefore;
+    if (line.blankBefore > 0) open = false;
     if (trim(line.text).empty()) {
       ++blanks;
       open = false;
       continue;
     }
-    if (!open) {
+    // With a chapter pattern a matching line stands alone, whatever surrounds it.
+    const bool alone = pattern && std::regex_search(to_utf8(trim(line.text)), *pattern);
+    if (!open || alone) {
       paragraphs.emplace_back();
       paragraphs.back().blankBefore = blanks;
-      open = true;
+      open = !alone;
     }
     blanks = 0;
     paragraphs.back().lines.push_back(&line);
     paragraphs.back().length += trim(line.text).size() + 1;
-  }
-  for (PlainParagraph& p : paragraphs) {
-    p.heading = p.lines.size() == 1 && is_chapter_heading(p.lines[0]->text, p.blankBefore);
   }
   return paragraphs;
 }
@@ -168,6 +68,55 @@ bool keeps_lines(const PlainParagraph& p) {
     if (trim(p.lines[i]->text).size() > 55) return false;
   }
   return true;
+}
+
+// A line of one repeated sign: dashes, underscores or equals signs draw a
+// rule, asterisks the ornament line.
+std::optional<BlockKind> rule_line(const PlainParagraph& p) {
+  if (p.lines.size() != 1) return std::nullopt;
+  const std::u32string_view t = trim(p.lines[0]->text);
+  char32_t sign = 0;
+  int count = 0;
+  for (const char32_t c : t) {
+    if (is_space(c)) continue;
+    if (std::u32string_view(U"-_=~*\u2014\u2013").find(c) == std::u32string_view::npos) return std::nullopt;
+    if (sign != 0 && c != sign) return std::nullopt;
+    sign = c;
+    ++count;
+  }
+  if (count < 3) return std::nullopt;
+  return sign == U'*' ? BlockKind::Ornament : BlockKind::Rule;
+}
+
+// Emphasis marks of plain text: an underscore or asterisk that opens at the
+// start of a word and one of the same sign that closes at the end of a word,
+// within one paragraph, become the italics switch. Unpaired signs stay.
+bool opens_after(char32_t c) {
+  return c == 0 || is_space(c) || std::u32string_view(U"([{\"'\u201C\u2018\u2014-").find(c) != std::u32string_view::npos;
+}
+bool closes_before(char32_t c) {
+  return c == 0 || is_space(c) ||
+         std::u32string_view(U".,;:!?)]}\"'\u201D\u2019\u2014-").find(c) != std::u32string_view::npos;
+}
+
+void mark_emphasis(std::vector<Piece>& pieces) {
+  const auto scalar_at = [&](std::size_t i) -> char32_t {
+    return i < pieces.size() && pieces[i].kind == PieceKind::Character ? pieces[i].scalar : 0;
+  };
+  std::size_t open[2] = {SIZE_MAX, SIZE_MAX};  // '_' and '*'
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const char32_t c = scalar_at(i);
+    if (c != U'_' && c != U'*') continue;
+    const int k = c == U'_' ? 0 : 1;
+    const char32_t before = i == 0 ? 0 : scalar_at(i - 1), after = scalar_at(i + 1);
+    if (open[k] != SIZE_MAX && before != 0 && !is_space(before) && before != c && closes_before(after)) {
+      pieces[open[k]] = control_piece(ctl::Italics, pieces[open[k]].line, pieces[open[k]].column);
+      pieces[i] = control_piece(ctl::Italics, pieces[i].line, pieces[i].column);
+      open[k] = SIZE_MAX;
+    } else if (opens_after(before) && after != 0 && !is_space(after) && after != c) {
+      open[k] = i;
+    }
+  }
 }
 
 void add_characters(std::u32string_view text, int line, int firstColumn, std::vector<Piece>& out) {
@@ -184,12 +133,22 @@ int column_of(const SourceLine& line, std::u32string_view part) {
 void paragraph_blocks(const PlainParagraph& p, bool sectionStart, std::vector<Block>& blocks) {
   Block b;
   b.line = p.lines[0]->number;
-  if (p.heading) {
-    if (!sectionStart) blocks.push_back(Block{BlockKind::Blank, {}, false, false, {}, b.line});
-    b.kind = BlockKind::Centred;
-    const std::u32string_view t = trim(p.lines[0]->text);
-    add_characters(t, b.line, column_of(*p.lines[0], t), b.content);
+  if (const auto rule = rule_line(p)) {
+    b.kind = *rule;
     blocks.push_back(std::move(b));
+    return;
+  }
+  if (p.heading >= 0) {
+    if (p.headingStart && !sectionStart) blocks.push_back(Block{BlockKind::Blank, {}, false, false, {}, b.line});
+    for (const SourceLine* line : p.lines) {
+      Block c;
+      c.kind = BlockKind::Centred;
+      c.line = line->number;
+      const std::u32string_view t = trim(line->text);
+      add_characters(t, c.line, column_of(*line, t), c.content);
+      mark_emphasis(c.content);
+      blocks.push_back(std::move(c));
+    }
     blocks.push_back(Block{BlockKind::Blank, {}, false, false, {}, b.line});
     return;
   }
@@ -205,87 +164,211 @@ void paragraph_blocks(const PlainParagraph& p, bool sectionStart, std::vector<Bl
     add_characters(t, line->number, column_of(*line, t), b.content);
     if (kept) b.content.push_back(control_piece(ctl::LineEnd, line->number, 0));
   }
+  mark_emphasis(b.content);
   blocks.push_back(std::move(b));
 }
 
-std::u32string shorten(std::u32string_view text, std::size_t limit) {
+std::u32string in_quotes(std::u32string_view text) {
+  return U"\u201C" + std::u32string(text) + U"\u201D";
+}
+
+// A title-screen line that is too long: cut at a word boundary, with a warning.
+std::u32string fit_line(std::u32string_view text, std::size_t limit, const char* what,
+                        std::vector<std::string>& warnings) {
   text = trim(text);
   if (text.size() <= limit) return std::u32string(text);
-  std::size_t cut = text.rfind(U' ', limit);
-  if (cut == std::u32string_view::npos || cut < limit / 2) cut = limit;
-  return std::u32string(trim(text.substr(0, cut)));
+  const std::u32string shortened = shorten_at_word(text, limit);
+  warnings.push_back(std::string(what) + " " + to_utf8(in_quotes(text)) + " has " + std::to_string(text.size()) +
+                     " characters and " + std::to_string(limit) + " fit on the title screen; shortened to " +
+                     to_utf8(in_quotes(shortened)));
+  return shortened;
 }
 
-std::u32string unit_title(const std::vector<PlainParagraph>& paragraphs, std::size_t start) {
-  if (!paragraphs[start].heading) return shorten(paragraphs[start].lines[0]->text, 40);
-  std::u32string title(trim(paragraphs[start].lines[0]->text));
-  if (start + 1 < paragraphs.size() && paragraphs[start + 1].heading) {
-    const std::u32string joined = title + U", " + std::u32string(trim(paragraphs[start + 1].lines[0]->text));
-    if (joined.size() <= 40) return joined;
+// An author's name that is too long keeps its last name whole: the names
+// before it become initials ("R. L. Stevenson") before anything is cut.
+// An author's name that is too long loses what follows a comma ("Knt."),
+// then keeps its last name whole with the names before it as initials
+// ("R. L. Stevenson"), before anything is cut.
+std::u32string fit_author(std::u32string_view given, std::vector<std::string>& warnings) {
+  std::u32string name;
+  for (const char32_t c : trim(given)) {
+    if (c != U'_' && c != U'*') name.push_back(c);
   }
-  return shorten(title, 40);
+  if (name.size() <= AuthorLineChars) return name;
+  const std::u32string_view beforeComma = trim(std::u32string_view(name).substr(0, name.find(U',')));
+  std::vector<std::u32string> words;
+  std::size_t i = 0;
+  while (i < beforeComma.size()) {
+    while (i < beforeComma.size() && is_space(beforeComma[i])) ++i;
+    const std::size_t start = i;
+    while (i < beforeComma.size() && !is_space(beforeComma[i])) ++i;
+    if (i > start) words.emplace_back(beforeComma.substr(start, i - start));
+  }
+  std::u32string shortened(beforeComma);
+  for (std::size_t w = 0; shortened.size() > AuthorLineChars && w + 1 < words.size(); ++w) {
+    words[w] = words[w].substr(0, 1) + U".";
+    if (w + 2 < words.size()) continue;  // every given name becomes an initial
+    shortened.clear();
+    for (const std::u32string& word : words) shortened += (shortened.empty() ? U"" : U" ") + word;
+  }
+  if (shortened.empty() || shortened.size() > AuthorLineChars) return fit_line(name, AuthorLineChars, "the author", warnings);
+  warnings.push_back("the author " + to_utf8(in_quotes(name)) + " has " + std::to_string(name.size()) +
+                     " characters and " + std::to_string(AuthorLineChars) + " fit on the title screen; shortened to " +
+                     to_utf8(in_quotes(shortened)));
+  return shortened;
 }
 
-std::u32string chapter_title(const std::vector<PlainParagraph>& paragraphs,
-                             const std::vector<std::size_t>& units, std::size_t from, std::size_t to) {
-  std::u32string first = unit_title(paragraphs, from);
-  std::size_t lastUnit = from;
-  for (const std::size_t u : units) {
-    if (u > from && u < to && paragraphs[u].heading) lastUnit = u;
+void detect_title_lines(const std::vector<PlainParagraph>& paragraphs, const GutenbergParts& gutenberg,
+                        const PlainOptions& options, BookSource& book) {
+  std::u32string title, author;
+  if (!gutenberg.title.empty()) title = from_utf8_lossy(gutenberg.title);
+  if (!gutenberg.author.empty()) author = from_utf8_lossy(gutenberg.author);
+  if (title.empty() && !paragraphs.empty()) title = std::u32string(trim(paragraphs[0].lines[0]->text));
+  for (std::size_t i = 0; i < paragraphs.size() && i < 10 && author.empty(); ++i) {
+    for (const SourceLine* line : paragraphs[i].lines) {
+      const std::u32string_view t = trim(line->text);
+      if (t.size() > 3 && (t.substr(0, 3) == U"by " || t.substr(0, 3) == U"By ") && author.empty()) {
+        author = std::u32string(t.substr(3));
+      }
+    }
   }
-  if (lastUnit != from) {
-    const std::u32string joined = first + U" - " + unit_title(paragraphs, lastUnit);
-    if (joined.size() <= 40) return joined;
-  }
-  return first;
+  if (options.title) title = from_utf8_lossy(*options.title);
+  if (options.author) author = from_utf8_lossy(*options.author);
+  book.title = fit_line(title, TitleLineChars, "the title", book.warnings);
+  book.author = fit_author(author, book.warnings);
+  book.years = from_utf8_lossy(options.years ? *options.years : gutenberg.years);
+  book.copyright = from_utf8_lossy(gutenberg.publicDomain ? GutenbergCopyrightLine : PlainCopyrightLine);
+  if (options.copyright) book.copyright = from_utf8_lossy(*options.copyright);
 }
 
-// A heading right after another heading belongs to the same unit.
-std::vector<std::size_t> unit_starts(const std::vector<PlainParagraph>& paragraphs) {
-  std::vector<std::size_t> units{0};
-  for (std::size_t i = 1; i < paragraphs.size(); ++i) {
-    if (paragraphs[i].heading && !paragraphs[i - 1].heading) units.push_back(i);
+std::optional<std::regex> chapter_regex(const PlainOptions& options, std::string& error) {
+  if (!options.chapterPattern) return std::nullopt;
+  try {
+    return std::regex(*options.chapterPattern, std::regex::ECMAScript | std::regex::optimize);
+  } catch (const std::regex_error& e) {
+    error = "the chapter pattern " + *options.chapterPattern + " is not a regular expression: " + e.what();
+    return std::nullopt;
+  }
+}
+
+std::vector<TextParagraph> text_paragraphs(const std::vector<PlainParagraph>& paragraphs) {
+  std::vector<TextParagraph> text;
+  text.reserve(paragraphs.size());
+  for (const PlainParagraph& p : paragraphs) {
+    TextParagraph t;
+    for (const SourceLine* line : p.lines) t.lines.push_back(line->text);
+    t.firstLine = p.lines[0]->number;
+    t.blankBefore = p.blankBefore;
+    text.push_back(std::move(t));
+  }
+  return text;
+}
+
+// The chapters' units: each chapter heading that does not directly follow
+// another heading, and the front matter before the first.
+struct Units {
+  std::vector<std::size_t> start;        // paragraph indices
+  std::vector<std::u32string> title;     // empty: front matter without a title line
+  std::vector<bool> heading;             // the unit begins at a heading
+  std::vector<int> line;
+  std::vector<std::size_t> subHeadings;  // paragraphs of sub-part headings: good places to split
+};
+
+Units find_units(std::vector<PlainParagraph>& paragraphs, const std::vector<Heading>& headings) {
+  Units units;
+  for (std::size_t h = 0; h < headings.size(); ++h) {
+    for (std::size_t p = headings[h].paragraph; p < headings[h].paragraph + headings[h].paragraphs; ++p)
+      paragraphs[p].heading = static_cast<int>(h);
+    paragraphs[headings[h].paragraph].headingStart = true;
+  }
+  for (std::size_t h = 0; h < headings.size(); ++h) {
+    const Heading& heading = headings[h];
+    if (!heading.chapter) {
+      units.subHeadings.push_back(heading.paragraph);
+      continue;
+    }
+    const std::size_t p = heading.paragraph;
+    const bool follows = p > 0 && paragraphs[p - 1].heading >= 0 && headings[paragraphs[p - 1].heading].chapter;
+    if (follows && !units.title.empty()) {
+      // "CHAPTER I" then "THE BEGINNING": one unit, one title where both fit.
+      const std::u32string joined = units.title.back() + U", " + heading.title;
+      if (joined.size() <= ChapterTitleCharsMax && heading.level != HeadingLevel::Numeral)
+        units.title.back() = joined;
+      continue;
+    }
+    units.start.push_back(p);
+    units.title.push_back(heading.title);
+    units.heading.push_back(true);
+    units.line.push_back(heading.line);
+  }
+  if (units.start.empty() || units.start[0] != 0) {
+    // The front matter: titled by its first line when that stands alone as a
+    // short line, like a book's title.
+    std::u32string title;
+    if (!paragraphs.empty() && paragraphs[0].lines.size() == 1) {
+      const std::u32string_view t = trim(paragraphs[0].lines[0]->text);
+      if (t.size() <= 60 && t.back() != U',' && t.back() != U';') title = shorten_at_word(t, ChapterTitleCharsMax);
+    }
+    units.start.insert(units.start.begin(), 0);
+    units.title.insert(units.title.begin(), title);
+    units.heading.insert(units.heading.begin(), false);
+    units.line.insert(units.line.begin(), paragraphs.empty() ? 0 : paragraphs[0].lines[0]->number);
+    // A text of exactly 16 headings keeps every one: the front matter joins the first.
+    const std::size_t headed = units.start.size() - 1;
+    if (headed >= 1 && headed <= ChapterCount && units.start.size() > ChapterCount) {
+      units.start.erase(units.start.begin() + 1);
+      units.title.erase(units.title.begin());
+      units.heading.erase(units.heading.begin());
+      units.line.erase(units.line.begin());
+      units.start[0] = 0;
+    }
   }
   return units;
 }
 
-void detect_title_lines(const std::vector<PlainParagraph>& paragraphs, const PlainOptions& options,
-                        BookSource& book) {
-  const auto set = [](const std::optional<std::string>& given, std::u32string& field) {
-    if (given) field = from_utf8_lossy(*given);
-  };
-  if (!paragraphs.empty()) book.title = shorten(paragraphs[0].lines[0]->text, 37);
-  for (std::size_t i = 0; i < paragraphs.size() && i < 10; ++i) {
-    for (const SourceLine* line : paragraphs[i].lines) {
-      const std::u32string_view t = trim(line->text);
-      if (t.size() > 3 && (t.substr(0, 3) == U"by " || t.substr(0, 3) == U"By ")) {
-        if (book.author.empty()) book.author = shorten(t.substr(3), 18);
-      }
-    }
+// A chapter's title: its one heading, or the range of its first and last.
+std::u32string chapter_title(const Units& units, std::size_t from, std::size_t to) {
+  std::vector<std::size_t> in;
+  for (std::size_t u = 0; u < units.start.size(); ++u) {
+    if (units.start[u] >= from && units.start[u] < to) in.push_back(u);
   }
-  book.copyright = from_utf8_lossy(PlainCopyrightLine);
-  set(options.title, book.title);
-  set(options.author, book.author);
-  set(options.years, book.years);
-  set(options.copyright, book.copyright);
+  if (in.empty() || units.start[in[0]] != from) return {};  // a chapter made to fill the table
+  std::vector<std::size_t> headed;
+  for (const std::size_t u : in) {
+    if (units.heading[u]) headed.push_back(u);
+  }
+  if (headed.size() <= 1) {
+    const std::size_t u = headed.empty() ? in[0] : headed[0];
+    return shorten_at_word(units.title[u], ChapterTitleCharsMax);
+  }
+  return range_title(units.title[headed.front()], units.title[headed.back()], ChapterTitleCharsMax);
 }
 
 }  // namespace
 
 bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::string_view helpText,
                       BookSource& book, std::string& error) {
+  const GutenbergParts gutenberg = split_gutenberg(utf8);
   std::vector<SourceLine> lines;
-  if (!decode_lines(utf8, lines, error)) return false;
-  const std::vector<PlainParagraph> paragraphs = split_paragraphs(lines);
-  detect_title_lines(paragraphs, options, book);
+  if (!decode_lines(gutenberg.body, lines, error, BlankLines::Fold)) return false;
+  for (SourceLine& line : lines) line.number += gutenberg.bodyFirstLine - 1;
+  const std::optional<std::regex> pattern = chapter_regex(options, error);
+  if (options.chapterPattern && !pattern) return false;
+  std::vector<PlainParagraph> paragraphs = split_paragraphs(lines, pattern);
+  detect_title_lines(paragraphs, gutenberg, options, book);
   std::string helpError;
   if (!parse_markup_section(helpText, book, helpError)) {
     error = "help section: " + helpError;
     return false;
   }
+  HeadingOptions headingOptions;
+  headingOptions.pattern = pattern;
+  const std::vector<Heading> headings = find_headings(text_paragraphs(paragraphs), headingOptions);
+  const Units units = find_units(paragraphs, headings);
   GroupingInput input;
   for (const PlainParagraph& p : paragraphs) input.paragraphLength.push_back(p.length);
-  input.unitStart = unit_starts(paragraphs);
+  input.unitStart = units.start;
+  input.splitAt = units.subHeadings;
   Grouping grouping;
   if (!group_chapters(input, grouping, error)) return false;
   std::vector<Block> blocks;
@@ -297,10 +380,10 @@ bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::s
       b.line = paragraphs[i].lines[0]->number;
       if (chapter < grouping.chapterStart.size() && grouping.chapterStart[chapter] == i) {
         b.kind = BlockKind::ChapterStart;
-        const std::size_t end = chapter + 1 < grouping.chapterStart.size()
-                                    ? grouping.chapterStart[chapter + 1]
-                                    : paragraphs.size();
-        b.chapter.title = chapter_title(paragraphs, input.unitStart, i, end);
+        const std::size_t end = chapter + 1 < grouping.chapterStart.size() ? grouping.chapterStart[chapter + 1]
+                                                                           : paragraphs.size();
+        b.chapter.title = chapter_title(units, i, end);
+        b.chapter.line = b.line;
         ++chapter;
       } else {
         b.kind = BlockKind::SectionBreak;

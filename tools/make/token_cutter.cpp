@@ -23,7 +23,9 @@ bool is_control(const Item& item, std::uint8_t code) {
 std::vector<Item> map_pieces(const SectionSource& section, const CharacterMap& map) {
   std::vector<Item> items;
   bool noteOpen = false;
-  for (const Piece& p : section.pieces) {
+  const std::vector<Piece>& pieces = section.pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
     Item item;
     item.line = p.line;
     item.column = p.column;
@@ -37,7 +39,8 @@ std::vector<Item> map_pieces(const SectionSource& section, const CharacterMap& m
       }
     } else {
       item.pageNumber = true;
-      for (const char32_t c : p.text) item.pageBytes.push_back(static_cast<char>(map.code(c)));
+      for (std::size_t k = 0; k < p.scalar && i + 1 < pieces.size(); ++k)
+        item.pageBytes.push_back(static_cast<char>(map.code(pieces[++i].scalar)));
     }
     items.push_back(std::move(item));
   }

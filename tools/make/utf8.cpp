@@ -41,11 +41,16 @@ long decode_one(std::string_view s, std::size_t& pos) {
 
 }  // namespace
 
-bool decode_lines(std::string_view utf8, std::vector<SourceLine>& lines, std::string& error) {
+bool decode_lines(std::string_view utf8, std::vector<SourceLine>& lines, std::string& error,
+                  BlankLines blank) {
   lines.clear();
   std::size_t pos = 0;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
   SourceLine line{{}, 1};
+  int number = 1, blanks = 0;
+  const auto is_blank = [](const std::u32string& text) {
+    return text.find_first_not_of(U" \t") == std::u32string::npos;
+  };
   while (pos < utf8.size()) {
     const long scalar = decode_one(utf8, pos);
     if (scalar < 0) {
@@ -55,13 +60,24 @@ bool decode_lines(std::string_view utf8, std::vector<SourceLine>& lines, std::st
     }
     if (scalar == '\n') {
       if (!line.text.empty() && line.text.back() == U'\r') line.text.pop_back();
-      lines.push_back(std::move(line));
-      line = SourceLine{{}, static_cast<int>(lines.size()) + 1};
+      if (blank == BlankLines::Fold && is_blank(line.text)) {
+        ++blanks;
+        line.text.clear();
+      } else {
+        line.blankBefore = blanks;
+        blanks = 0;
+        lines.push_back(std::move(line));
+        line = SourceLine{};
+      }
+      line.number = ++number;
       continue;
     }
     line.text.push_back(static_cast<char32_t>(scalar));
   }
-  if (!line.text.empty()) lines.push_back(std::move(line));
+  if (!line.text.empty() && !(blank == BlankLines::Fold && is_blank(line.text))) {
+    line.blankBefore = blanks;
+    lines.push_back(std::move(line));
+  }
   return true;
 }
 

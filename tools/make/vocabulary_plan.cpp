@@ -55,7 +55,7 @@ void choose_duplicates(std::vector<Ranked>& ranked) {
 
 // Keeps the entries within the limit by taking duplicated words back into the
 // classes, those used most often first.
-bool fit_entries(std::vector<Ranked>& ranked, std::size_t onceOnly, std::string& error) {
+bool fit_entries(std::vector<Ranked>& ranked, std::size_t onceOnly, std::uint32_t& needed, std::string& error) {
   std::size_t classed = 0, duplicateUses = 0;
   for (const Ranked& r : ranked) {
     classed += r.duplicated ? 0 : 1;
@@ -75,6 +75,7 @@ bool fit_entries(std::vector<Ranked>& ranked, std::size_t onceOnly, std::string&
     entries -= r->count - 1;
     ++classed;
   }
+  needed = static_cast<std::uint32_t>(entries);
   if (entries > VocabularyEntriesMax) {
     error = "the vocabulary needs " + std::to_string(entries) + " entries, " +
             std::to_string(entries - VocabularyEntriesMax) + " over the limit of 8,076";
@@ -149,7 +150,7 @@ bool plan_vocabulary(const std::vector<SectionTokens>& sections, VocabularyPlan&
     return a.count != b.count ? a.count > b.count : a.spelling < b.spelling;
   });
   choose_duplicates(ranked);
-  if (!fit_entries(ranked, onceOnly, error)) return false;
+  if (!fit_entries(ranked, onceOnly, plan.entryCount, error)) return false;
   std::size_t rank = 0;
   for (const Ranked& r : ranked) {
     if (!r.duplicated) plan.words[static_cast<std::size_t>(class_of_rank(rank++))].push_back(r.spelling);
