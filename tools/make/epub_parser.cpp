@@ -9,6 +9,7 @@
 #include "epub_package.h"
 #include "epub_styles.h"
 #include "folian_limits.h"
+#include "heading_finder.h"
 #include "markup_parser.h"
 #include "utf8.h"
 #include "xml_tree.h"
@@ -24,34 +25,9 @@ struct Unit {
   std::u32string title;
 };
 
-// Cuts at the last space that leaves at most `limit` characters (at a hard
-// limit where a word alone is longer).
-std::u32string shorten(std::u32string_view text, std::size_t limit) {
-  while (!text.empty() && text.back() == U' ') text.remove_suffix(1);
-  if (text.size() <= limit) return std::u32string(text);
-  std::size_t cut = text.rfind(U' ', limit);
-  if (cut == std::u32string_view::npos || cut == 0) cut = limit;
-  std::u32string out(text.substr(0, cut));
-  while (!out.empty() &&
-         (out.back() == U' ' || out.back() == U',' || out.back() == U':' || out.back() == U';'))
-    out.pop_back();
-  return out;
-}
-
-std::u32string fitted(std::u32string_view text, std::size_t limit, const char* what, BookSource& book) {
-  const std::u32string out = shorten(text, limit);
-  if (out.size() < text.size()) {
-    book.warnings.push_back(std::string(what) + " \"" + to_utf8(text) + "\" has " +
-                            std::to_string(text.size()) + " characters and " + std::to_string(limit) +
-                            " fit; shortened to \"" + to_utf8(out) + "\"");
-  }
-  return out;
-}
-
-std::u32string range_of(const std::u32string& first, const std::u32string& last) {
-  if (first == last) return shorten(first, ChapterTitleCharsMax);
-  const std::u32string joined = first + U" \u2013 " + last;
-  return joined.size() <= ChapterTitleCharsMax ? joined : shorten(first, ChapterTitleCharsMax);
+std::u32string without_dollar(std::u32string title) {
+  std::erase(title, U'$');  // it ends a title in the reader's tables
+  return title;
 }
 
 // Keeps points in reading order; two that lead to the same paragraph make
@@ -143,7 +119,8 @@ std::u32string chapter_title(const std::vector<Unit>& units, std::size_t from, s
     if (u.paragraph >= from && u.paragraph < to && !u.title.empty()) titles.push_back(&u.title);
   }
   if (titles.empty()) return {};
-  return range_of(*titles.front(), *titles.back());
+  if (titles.size() == 1) return without_dollar(shorten_at_word(*titles.front(), ChapterTitleCharsMax));
+  return without_dollar(range_title(*titles.front(), *titles.back(), ChapterTitleCharsMax));
 }
 
 void assemble(const EpubFlow& flow, const std::vector<Unit>& units, const Grouping& grouping,
@@ -178,8 +155,8 @@ void assemble(const EpubFlow& flow, const std::vector<Unit>& units, const Groupi
 }
 
 void take_metadata(const EpubPackage& package, const PlainOptions& options, BookSource& book) {
-  book.title = fitted(package.title, TitleLineChars, "the title", book);
-  book.author = fitted(package.author, AuthorLineChars, "the author", book);
+  book.title = fit_line(package.title, TitleLineChars, "the title", book.warnings);
+  book.author = fit_author(package.author, book.warnings);
   for (std::size_t i = 0; i + 4 <= package.date.size(); ++i) {
     const std::u32string_view four = std::u32string_view(package.date).substr(i, 4);
     if (four.find_first_not_of(U"0123456789") == std::u32string_view::npos) {
@@ -187,14 +164,14 @@ void take_metadata(const EpubPackage& package, const PlainOptions& options, Book
       break;
     }
   }
-  book.copyright = fitted(package.rights, CopyrightLineCharsMax, "the rights statement", book);
-  const auto set = [&](const std::optional<std::string>& given, std::u32string& field) {
-    if (given) field = from_utf8_lossy(*given);
-  };
-  set(options.title, book.title);
-  set(options.author, book.author);
-  set(options.years, book.years);
-  set(options.copyright, book.copyright);
+  book.copyright = package.rights.size() <= CopyrightLineCharsMax ? package.rights : std::u32string();
+  if (!package.rights.empty() && book.copyright.empty())
+    book.warnings.push_back("the rights statement is longer than the reminder's line; it is left out");
+  if (options.title)
+    book.title = fit_line(from_utf8_lossy(*options.title), TitleLineChars, "the title", book.warnings);
+  if (options.author) book.author = fit_author(from_utf8_lossy(*options.author), book.warnings);
+  if (options.years) book.years = from_utf8_lossy(*options.years);
+  if (options.copyright) book.copyright = from_utf8_lossy(*options.copyright);
 }
 
 struct Documents {

@@ -19,7 +19,7 @@ struct PlainParagraph {
   std::vector<const SourceLine*> lines;
   int blankBefore = 0;
   std::size_t length = 0;
-  int heading = -1;      // index of the heading this paragraph belongs to
+  int heading = -1;  // index of the heading this paragraph belongs to
   bool headingStart = false;
 };
 
@@ -92,7 +92,8 @@ std::optional<BlockKind> rule_line(const PlainParagraph& p) {
 // start of a word and one of the same sign that closes at the end of a word,
 // within one paragraph, become the italics switch. Unpaired signs stay.
 bool opens_after(char32_t c) {
-  return c == 0 || is_space(c) || std::u32string_view(U"([{\"'\u201C\u2018\u2014-").find(c) != std::u32string_view::npos;
+  return c == 0 || is_space(c) ||
+         std::u32string_view(U"([{\"'\u201C\u2018\u2014-").find(c) != std::u32string_view::npos;
 }
 bool closes_before(char32_t c) {
   return c == 0 || is_space(c) ||
@@ -139,7 +140,8 @@ void paragraph_blocks(const PlainParagraph& p, bool sectionStart, std::vector<Bl
     return;
   }
   if (p.heading >= 0) {
-    if (p.headingStart && !sectionStart) blocks.push_back(Block{BlockKind::Blank, {}, false, false, {}, b.line});
+    if (p.headingStart && !sectionStart)
+      blocks.push_back(Block{BlockKind::Blank, {}, false, false, {}, b.line});
     for (const SourceLine* line : p.lines) {
       Block c;
       c.kind = BlockKind::Centred;
@@ -172,20 +174,19 @@ std::u32string in_quotes(std::u32string_view text) {
   return U"\u201C" + std::u32string(text) + U"\u201D";
 }
 
-// A title-screen line that is too long: cut at a word boundary, with a warning.
+}  // namespace
+
 std::u32string fit_line(std::u32string_view text, std::size_t limit, const char* what,
                         std::vector<std::string>& warnings) {
   text = trim(text);
   if (text.size() <= limit) return std::u32string(text);
   const std::u32string shortened = shorten_at_word(text, limit);
-  warnings.push_back(std::string(what) + " " + to_utf8(in_quotes(text)) + " has " + std::to_string(text.size()) +
-                     " characters and " + std::to_string(limit) + " fit on the title screen; shortened to " +
-                     to_utf8(in_quotes(shortened)));
+  warnings.push_back(std::string(what) + " " + to_utf8(in_quotes(text)) + " has " +
+                     std::to_string(text.size()) + " characters and " + std::to_string(limit) +
+                     " fit on the title screen; shortened to " + to_utf8(in_quotes(shortened)));
   return shortened;
 }
 
-// An author's name that is too long keeps its last name whole: the names
-// before it become initials ("R. L. Stevenson") before anything is cut.
 // An author's name that is too long loses what follows a comma ("Knt."),
 // then keeps its last name whole with the names before it as initials
 // ("R. L. Stevenson"), before anything is cut.
@@ -211,12 +212,15 @@ std::u32string fit_author(std::u32string_view given, std::vector<std::string>& w
     shortened.clear();
     for (const std::u32string& word : words) shortened += (shortened.empty() ? U"" : U" ") + word;
   }
-  if (shortened.empty() || shortened.size() > AuthorLineChars) return fit_line(name, AuthorLineChars, "the author", warnings);
+  if (shortened.empty() || shortened.size() > AuthorLineChars)
+    return fit_line(name, AuthorLineChars, "the author", warnings);
   warnings.push_back("the author " + to_utf8(in_quotes(name)) + " has " + std::to_string(name.size()) +
-                     " characters and " + std::to_string(AuthorLineChars) + " fit on the title screen; shortened to " +
-                     to_utf8(in_quotes(shortened)));
+                     " characters and " + std::to_string(AuthorLineChars) +
+                     " fit on the title screen; shortened to " + to_utf8(in_quotes(shortened)));
   return shortened;
 }
+
+namespace {
 
 void detect_title_lines(const std::vector<PlainParagraph>& paragraphs, const GutenbergParts& gutenberg,
                         const PlainOptions& options, BookSource& book) {
@@ -267,9 +271,9 @@ std::vector<TextParagraph> text_paragraphs(const std::vector<PlainParagraph>& pa
 // The chapters' units: each chapter heading that does not directly follow
 // another heading, and the front matter before the first.
 struct Units {
-  std::vector<std::size_t> start;        // paragraph indices
-  std::vector<std::u32string> title;     // empty: front matter without a title line
-  std::vector<bool> heading;             // the unit begins at a heading
+  std::vector<std::size_t> start;     // paragraph indices
+  std::vector<std::u32string> title;  // empty: front matter without a title line
+  std::vector<bool> heading;          // the unit begins at a heading
   std::vector<int> line;
   std::vector<std::size_t> subHeadings;  // paragraphs of sub-part headings: good places to split
 };
@@ -288,7 +292,8 @@ Units find_units(std::vector<PlainParagraph>& paragraphs, const std::vector<Head
       continue;
     }
     const std::size_t p = heading.paragraph;
-    const bool follows = p > 0 && paragraphs[p - 1].heading >= 0 && headings[paragraphs[p - 1].heading].chapter;
+    const bool follows =
+        p > 0 && paragraphs[p - 1].heading >= 0 && headings[paragraphs[p - 1].heading].chapter;
     if (follows && !units.title.empty()) {
       // "CHAPTER I" then "THE BEGINNING": one unit, one title where both fit.
       const std::u32string joined = units.title.back() + U", " + heading.title;
@@ -307,7 +312,8 @@ Units find_units(std::vector<PlainParagraph>& paragraphs, const std::vector<Head
     std::u32string title;
     if (!paragraphs.empty() && paragraphs[0].lines.size() == 1) {
       const std::u32string_view t = trim(paragraphs[0].lines[0]->text);
-      if (t.size() <= 60 && t.back() != U',' && t.back() != U';') title = shorten_at_word(t, ChapterTitleCharsMax);
+      if (t.size() <= 60 && t.back() != U',' && t.back() != U';')
+        title = shorten_at_word(t, ChapterTitleCharsMax);
     }
     units.start.insert(units.start.begin(), 0);
     units.title.insert(units.title.begin(), title);
@@ -380,8 +386,9 @@ bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::s
       b.line = paragraphs[i].lines[0]->number;
       if (chapter < grouping.chapterStart.size() && grouping.chapterStart[chapter] == i) {
         b.kind = BlockKind::ChapterStart;
-        const std::size_t end = chapter + 1 < grouping.chapterStart.size() ? grouping.chapterStart[chapter + 1]
-                                                                           : paragraphs.size();
+        const std::size_t end = chapter + 1 < grouping.chapterStart.size()
+                                    ? grouping.chapterStart[chapter + 1]
+                                    : paragraphs.size();
         b.chapter.title = chapter_title(units, i, end);
         b.chapter.line = b.line;
         ++chapter;
