@@ -2,9 +2,12 @@
 // refusal, and a corpus text made into an EPUB that reads back word for word
 // with its table of contents as the chapter titles.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "book/picture.h"
 #include "compiler.h"
 #include "engine_reading.h"
 #include "epub_fixtures.h"
@@ -231,12 +234,6 @@ TEST(Epub, MoreThanSixteenEntriesAreGroupedIntoRanges) {
   EXPECT_EQ(make::to_utf8(source.chapters[15].title).substr(0, 6), "Letter");
 }
 
-struct Refusal {
-  const char* name;
-  std::string epub;
-  const char* message;
-};
-
 FileTree without(FileTree files, const std::string& path) {
   std::erase_if(files, [&](const auto& f) { return f.first == path; });
   return files;
@@ -246,6 +243,52 @@ FileTree with(FileTree files, const std::string& path, const std::string& data) 
   files.emplace_back(path, data);
   return files;
 }
+
+// A cover of a phone photograph's size, far larger than the picture area: a
+// smooth diagonal ramp with a dark frame, written as a PNG.
+std::string large_cover_png() {
+  const int w = 1200, h = 1800;
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool frame = x < 60 || y < 60 || x >= w - 60 || y >= h - 60;
+      grey[static_cast<std::size_t>(y) * w + x] =
+          frame ? 20 : static_cast<std::uint8_t>((x + y) * 255 / (w + h));
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = w;
+  image.height = h;
+  image.format = PNG_FORMAT_GRAY;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, grey.data(), 0, nullptr);
+  std::string png(size, '\0');
+  png_image_write_to_memory(&image, png.data(), &size, 0, grey.data(), 0, nullptr);
+  png.resize(size);
+  return png;
+}
+
+TEST(Epub, TheCoverImageIsScaledIntoTheBooksPicture) {
+  EpubBook book = book_around_body("<p>Text.</p>");
+  book.extraManifest = "<item id=\"cover\" href=\"cover.png\" media-type=\"image/png\"/>\n";
+  book.extraMetadata = "<meta name=\"cover\" content=\"cover\"/>\n";  // the EPUB 2 way of naming it
+  const make::CompileResult result =
+      make::compile_epub(zip_tree(with(epub_files(book), "OEBPS/cover.png", large_cover_png())));
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_FALSE(result.book.pco.empty());
+  auto picture = std::make_unique<PictureImage>();
+  ASSERT_TRUE(decode_picture(result.book.pco.data(), result.book.pco.size(), *picture));
+  // As large as the area allows, in the cover's proportions.
+  EXPECT_GT(picture->height, 200);
+  EXPECT_NEAR(static_cast<double>(picture->width) / picture->height, 1200.0 / 1800.0, 0.02);
+}
+
+struct Refusal {
+  const char* name;
+  std::string epub;
+  const char* message;
+};
 
 std::vector<Refusal> refusals() {
   const FileTree good = epub_files(book_around_body("<p>Text.</p>"));
