@@ -60,7 +60,7 @@ FileTree epub_files(const EpubBook& book) {
     if (i < book.titles.size() && !book.titles[i].empty())
       nav += "<li><a href=\"" + name + "\">" + book.titles[i] + "</a></li>\n";
   }
-  if (book.navigation) {
+  if (book.contents == EpubBook::Contents::Navigation) {
     files.emplace_back(
         "OEBPS/nav.xhtml",
         "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
@@ -69,6 +69,18 @@ FileTree epub_files(const EpubBook& book) {
             nav + "</ol></nav></body></html>\n");
     manifest +=
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n";
+  } else if (book.contents == EpubBook::Contents::Ncx) {
+    std::string points;
+    for (std::size_t i = 0; i < book.bodies.size(); ++i) {
+      if (i >= book.titles.size() || book.titles[i].empty()) continue;
+      points += "<navPoint id=\"p" + std::to_string(i) + "\"><navLabel><text>" + book.titles[i] +
+                "</text></navLabel><content src=\"text" + std::to_string(i) + ".xhtml\"/></navPoint>\n";
+    }
+    files.emplace_back("OEBPS/toc.ncx",
+                       "<?xml version=\"1.0\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
+                       "version=\"2005-1\"><head/><docTitle><text>T</text></docTitle><navMap>\n" +
+                           points + "</navMap></ncx>\n");
+    manifest += "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n";
   }
   files.emplace_back("OEBPS/style.css", book.css);
   manifest += "<item id=\"css\" href=\"style.css\" media-type=\"text/css\"/>\n";

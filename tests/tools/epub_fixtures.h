@@ -22,7 +22,8 @@ struct EpubBook {
   std::vector<std::string> titles;           // a table-of-contents entry for document i, "" for none
   std::string css;                           // OEBPS/style.css, linked from every document
   std::string extraManifest, extraMetadata;  // raw XML added to the package
-  bool navigation = true;                    // false: no navigation document
+  enum class Contents { Navigation, Ncx, None };
+  Contents contents = Contents::Navigation;  // EPUB 3, EPUB 2, none
 };
 
 // The files of the book: META-INF/container.xml, OEBPS/content.opf,

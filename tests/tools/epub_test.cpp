@@ -205,13 +205,24 @@ TEST(Epub, MetadataMakesTheTitleLinesShortenedAtAWord) {
 
 TEST(Epub, WithoutATableOfContentsTheHeadingsMakeTheChapters) {
   EpubBook book = book_around_body("<p>Front.</p>");
-  book.navigation = false;
+  book.contents = EpubBook::Contents::None;
   make::BookSource source;
   std::string error;
   ASSERT_TRUE(parse(zip_tree(epub_files(book)), source, error)) << error;
   ASSERT_EQ(source.chapters.size(), 16u);
   EXPECT_EQ(make::to_utf8(source.chapters[1].title), "Chapter 2");
   EXPECT_EQ(make::to_utf8(source.chapters[15].title), "Chapter 16");
+}
+
+TEST(Epub, AnEpub2TableOfContentsTitlesTheChapters) {
+  EpubBook book = book_around_body("<p>Front.</p>");
+  book.contents = EpubBook::Contents::Ncx;
+  for (std::size_t i = 1; i < book.titles.size(); ++i) book.titles[i] = "Part " + std::to_string(i);
+  make::BookSource source;
+  std::string error;
+  ASSERT_TRUE(parse(zip_tree(epub_files(book)), source, error)) << error;
+  ASSERT_EQ(source.chapters.size(), 16u);
+  EXPECT_EQ(make::to_utf8(source.chapters[15].title), "Part 16");
 }
 
 TEST(Epub, MoreThanSixteenEntriesAreGroupedIntoRanges) {
