@@ -319,6 +319,8 @@ std::vector<Refusal> refusals() {
   for (auto& [path, data] : bomb) {
     if (path == "OEBPS/text0.xhtml") data = huge;
   }
+  std::string words;
+  for (int i = 0; i < 240'000; ++i) words += "w ";
   EpubBook shortBook;
   shortBook.bodies = {"<p>One.</p><p>Two.</p>"};
   return {
@@ -331,6 +333,9 @@ std::vector<Refusal> refusals() {
        "outside its container: ../evil"},
       {"SpineItemOutsideTheContainer", zip_tree(outsideFiles), "../../t3.xhtml lies outside the container"},
       {"ZipBomb", zip_tree(bomb), "zip bomb: OEBPS/text0.xhtml would inflate to 41943"},
+      {"TooLargeForOneBook",
+       zip_tree(with(good, "OEBPS/text0.xhtml", xhtml_document("<p>" + words + "</p>"))),
+       "too large for one book"},
       {"TooShortForTwentySixSections", zip_tree(epub_files(shortBook)), "it needs at least 26"},
   };
 }

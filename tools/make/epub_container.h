@@ -20,7 +20,7 @@ namespace folian::make {
 struct ContainerLimits {
   std::size_t entriesMax = 20'000;
   std::size_t entryBytesMax = 32u << 20;   // one inflated entry
-  std::size_t totalBytesMax = 128u << 20;  // all entries read, inflated
+  std::size_t totalBytesMax = 64u << 20;   // all entries read, inflated
   std::size_t ratioMax = 1'000;            // inflated : deflated, for entries over 1 MiB
 };
 

@@ -11,6 +11,7 @@
 #include "folian_limits.h"
 #include "heading_finder.h"
 #include "markup_parser.h"
+#include "size_estimate.h"
 #include "utf8.h"
 #include "xml_tree.h"
 
@@ -208,6 +209,23 @@ bool read_documents(EpubContainer& container, const EpubPackage& package, Docume
   return true;
 }
 
+// What the text of the documents needs at the least, measured on their text
+// alone before it is laid out as pieces, so that a book far too large is
+// refused in the time and memory of reading it.
+SizeEstimate text_estimate(const std::vector<SpineDocument>& documents) {
+  SizeEstimate total;
+  for (const SpineDocument& d : documents) {
+    xmlChar* text = xmlNodeGetContent(xmlDocGetRootElement(d.doc));
+    const SizeEstimate e = estimate_size(text ? reinterpret_cast<const char*>(text) : "");
+    xmlFree(text);
+    total.bytes += e.bytes;
+    total.wordRuns += e.wordRuns;
+    total.leastTokens += e.leastTokens;
+    total.leastTokenStreamBytes += e.leastTokenStreamBytes;
+  }
+  return total;
+}
+
 }  // namespace
 
 bool parse_epub_book(std::string_view epub, const PlainOptions& options, std::string_view helpText,
@@ -219,6 +237,7 @@ bool parse_epub_book(std::string_view epub, const PlainOptions& options, std::st
   StyleSheets styles;
   Documents documents;
   if (!read_documents(container, package, documents, styles, book, error)) return false;
+  if (!may_fit_one_book(text_estimate(documents.spine), error)) return false;
   const NoteIndex notes = find_notes(documents.spine);
   if (notes.unreferenced > 0) {
     book.warnings.push_back(std::to_string(notes.unreferenced) +
