@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "compiler.h"
+#include "epub_parser.h"
 #include "tools/epub_fixtures.h"
 #include "tools/tool_fixtures.h"
 
@@ -57,6 +58,28 @@ void compile_corpus_epub(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * epub.size()));
 }
 
+// The EPUB reader alone: container, package, XHTML and grouping into the
+// book model, without the compile that follows.
+void read_corpus_epub(benchmark::State& state) {
+  const std::filesystem::path path = testing::corpus_dir() / "jekyll.txt";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  std::vector<std::string> headings;
+  const std::string epub =
+      testing::zip_tree(testing::epub_files(testing::corpus_epub(testing::read_text(path), headings)));
+  const std::string help(make::standard_help_text());
+  for (auto _ : state) {
+    make::BookSource book;
+    make::EpubCover cover;
+    std::string error;
+    if (!make::parse_epub_book(epub, {}, help, book, cover, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(book.sections.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * epub.size()));
+}
+
 BENCHMARK_CAPTURE(compile_corpus_book, jekyll, "jekyll.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(compile_corpus_book, sonnets, "sonnets.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(compile_corpus_book, opticks, "opticks.txt")->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -65,5 +88,6 @@ BENCHMARK_CAPTURE(compile_corpus_book, sherlock, "sherlock.txt")
     ->Iterations(2);
 BENCHMARK(compile_sample_book)->Unit(benchmark::kMillisecond);
 BENCHMARK(compile_corpus_epub)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_corpus_epub)->Unit(benchmark::kMillisecond);
 
 }  // namespace
