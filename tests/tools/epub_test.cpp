@@ -22,12 +22,17 @@ namespace fs = std::filesystem;
 
 // Sections 1 ... 26 with the control bytes written out: "*" italics, "[^" and
 // "]" a note, "{Q}" quotation, "{V}" poetry, "{C}" centre, "{R}" right, "|" a
-// line end, "~" a paragraph end, "{RULE}", "{ORN}".
+// line end, "~" a paragraph end, "{RULE}", "{ORN}", "{p.}" a page number
+// (its digits follow).
 std::string describe(const make::BookSource& book) {
   std::string out;
   bool noteOpen = false;
   for (std::size_t s = 1; s < book.sections.size(); ++s) {
     for (const make::Piece& p : book.sections[s].pieces) {
+      if (p.kind == make::PieceKind::PageNumber) {
+        out += "{p.}";
+        continue;
+      }
       if (p.kind == make::PieceKind::Character) {
         make::append_utf8(out, p.scalar);
         continue;
@@ -63,6 +68,8 @@ std::string describe(const make::BookSource& book) {
         case make::ctl::Ornament:
           out += "{ORN}";
           break;
+        case make::ctl::PageReference:
+          break;  // the page number piece follows
         default:
           out += "{?}";
           break;
@@ -134,6 +141,11 @@ std::vector<Mapping> mappings() {
        "<p>Shown<script>var x;</script><span hidden=\"\">secret</span><span style=\"display: "
        "none\">no</span>.</p>",
        "", "Shown.", "secret"},
+      {"PageBreaksBecomePageReferences",
+       "<p>Word <span epub:type=\"pagebreak\" id=\"p7\" title=\"7\"/>next <span class=\"pagenum\">[Pg "
+       "8]</span> "
+       "and on.</p>",
+       "", "Word {p.}7next {p.}8and on.", "Pg"},
       {"PreformattedKeepsSpaces", "<pre>a  b\n c</pre>", "", "a  b| c|", ""},
   };
 }

@@ -22,6 +22,7 @@ struct Context {
 };
 
 constexpr std::size_t OrnamentCharsMax = 20;
+constexpr std::size_t PageNumberCharsMax = 8;
 
 bool is_skipped(std::string_view name) {
   static constexpr std::array<std::string_view, 22> skipped = {
@@ -71,8 +72,31 @@ bool is_hidden(const xmlNode* node) {
   for (const char c : style) {
     if (c != ' ' && c != '\t') compact.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
   }
-  const std::string types = semantic_types(node);
-  return compact.find("display:none") != std::string::npos || list_mentions(types, "pagebreak");
+  return compact.find("display:none") != std::string::npos;
+}
+
+// A printed book's page break: epub:type="pagebreak" (role="doc-pagebreak"),
+// or the "pagenum" spans of Project Gutenberg's books.
+bool is_page_marker(const xmlNode* node) {
+  return list_mentions(semantic_types(node), "pagebreak") ||
+         list_mentions(attribute(node, "class"), "pagenum");
+}
+
+// The page's number as printed: the last run of letters or digits of its
+// title or its text ("[Pg 12]", "Page xiv").
+std::u32string page_number_of(const xmlNode* node) {
+  std::string text = attribute(node, "title");
+  if (text.empty()) text = attribute(node, "aria-label");
+  if (text.empty()) text = folded_text(node);
+  const std::u32string all = from_utf8_lossy(text);
+  std::size_t end = all.size();
+  const auto is_alnum = [](char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  };
+  while (end > 0 && !is_alnum(all[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && is_alnum(all[start - 1]) && end - start < PageNumberCharsMax) --start;
+  return all.substr(start, end - start);
 }
 
 bool is_ornament_char(char32_t c) {
@@ -112,9 +136,16 @@ std::u32string title_of(const std::vector<std::vector<Piece>>& lines) {
   for (const auto& line : lines) {
     if (!title.empty()) title += U", ";
     bool inNote = false;
+    std::size_t pageChars = 0;
     for (const Piece& p : line) {
       if (p.kind == PieceKind::Control && p.control == ctl::Note) inNote = !inNote;
-      if (p.kind == PieceKind::Character && !inNote) title.push_back(p.scalar);
+      if (p.kind == PieceKind::PageNumber) pageChars = p.scalar;
+      if (p.kind != PieceKind::Character) continue;
+      if (pageChars > 0) {
+        --pageChars;
+      } else if (!inNote) {
+        title.push_back(p.scalar);
+      }
     }
   }
   while (!title.empty() && title.back() == U' ') title.pop_back();
@@ -183,6 +214,7 @@ class FlowBuilder {
   std::size_t noteStart_ = 0;
   int line_ = 0;
   std::vector<int> listNumbers_;
+  std::u32string pendingPage_;  // a page reference waiting for the text after it
 
   std::vector<Piece> stanza_;  // verse lines, each ended by a line end
   std::size_t stanzaLines_ = 0, poemLines_ = 0;
@@ -208,6 +240,10 @@ void FlowBuilder::element(const xmlNode* node, Context context) {
   const std::string_view name = local_name(node);
   line_ = static_cast<int>(xmlGetLineNo(node));
   if (is_skipped(name) || is_hidden(node) || notes_.dropped.count(node) != 0) return;
+  if (is_page_marker(node)) {
+    if (!inNote_) pendingPage_ = page_number_of(node);  // placed before the next word
+    return;
+  }
   if (!inNote_ && (notes_.bodies.count(node) != 0 || notes_.containers.count(node) != 0)) return;
   if (notes_.is_reference(node)) {
     if (!inNote_) place_note(notes_.bodyOfReference.at(node), context);
@@ -382,6 +418,16 @@ void FlowBuilder::put(char32_t c, const Context& context) {
   spacePending_ = false;
   if (atLineStart && !inNote_ && runContext_.lines && !run_.empty() && is_line_end(run_.back())) {
     for (int i = 0; i < 2 * runContext_.depth; ++i) run_.push_back(character_piece(U' ', line_, 0));
+  }
+  if (!pendingPage_.empty() && !inNote_) {
+    run_.push_back(control_piece(ctl::PageReference, line_));
+    Piece number;
+    number.kind = PieceKind::PageNumber;
+    number.scalar = static_cast<char32_t>(pendingPage_.size());
+    number.line = line_;
+    run_.push_back(number);
+    for (const char32_t d : pendingPage_) run_.push_back(character_piece(d, line_, 0));
+    pendingPage_.clear();
   }
   if (!italicsOn_ && italic) {
     run_.push_back(control_piece(ctl::Italics, line_));

@@ -6,8 +6,9 @@
 // lines; notes go where they are referenced; hr a rule and a paragraph of
 // asterisks or a dinkus the ornament line; text-align centre or right (in a
 // style attribute or a class of the book's CSS) centred and right-aligned
-// lines; lists, tables and pre as plain lines, indented by their depth;
-// images, scripts and hidden parts are dropped.
+// lines; lists, tables and pre as plain lines, indented by their depth; a
+// printed page's break marker a page reference; images, scripts and hidden
+// parts are dropped.
 #pragma once
 
 #include <libxml/tree.h>
