@@ -10,6 +10,7 @@
 #include "book/picture.h"
 #include "compiler.h"
 #include "engine_reading.h"
+#include "epub_container.h"
 #include "epub_fixtures.h"
 #include "epub_parser.h"
 #include "tool_fixtures.h"
@@ -367,6 +368,20 @@ TEST_P(EpubRefusal, IsRefusedWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Epub, EpubRefusal, ::testing::ValuesIn(refusals()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Epub, TheTotalInflatedIsBoundedAcrossEntries) {
+  const std::string epub = zip_tree(epub_files(book_around_body("<p>Text.</p>")));
+  make::EpubContainer container;
+  make::ContainerLimits limits;
+  limits.totalBytesMax = 2000;  // each document is about 300 bytes
+  std::string error, text;
+  ASSERT_TRUE(container.open(epub, error, limits)) << error;
+  int read = 0;
+  while (read < 17 && container.read("OEBPS/text" + std::to_string(read) + ".xhtml", text, error)) ++read;
+  EXPECT_GE(read, 3);
+  EXPECT_LT(read, 17);
+  EXPECT_NE(error.find("zip bomb"), std::string::npos) << error;
+}
 
 TEST(Epub, FontObfuscationIsNoEncryptionOfTheText) {
   const std::string obfuscation =
