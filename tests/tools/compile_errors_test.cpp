@@ -45,7 +45,7 @@ std::vector<BadBook> bad_books() {
       {"TwentySevenTextSections", with_extra_section(), false, "28 sections"},
       {"NoteLeftOpen", book_around("A note [^that never ends.\n\nNext paragraph."), false,
        "line 4, column 8: a note left open"},
-      {"CharacterWithoutGlyph", book_around("A sign \u4E2D here."), false, "line 4, column 8: U+4E2D"},
+      {"ControlCharacter", book_around("A sign \u0007 here."), false, "line 4, column 8: the control character"},
       {"BookOverTheLimits", "bovary.txt", true, "over the limit of 8,076"},
   };
 }

@@ -32,7 +32,7 @@ struct Reader {
 
 class Text {
  public:
-  explicit Text(const BookInfo& info) : info_(info) {}
+  Text(const BookInfo& info, const char* italics) : info_(info), italics_(italics) {}
 
   void word(const Spelling& s) {
     if (!glue_ && !lineStart_) put(' ');
@@ -80,6 +80,8 @@ class Text {
         return;
       } else if (c == 0xD0) {
         out_ += "    ";
+      } else if (c == 0xC0) {
+        out_ += italics_;
       } else if (c != 0xC0 && c != 0xC7 && c != 0xC9 && c != 0xCA && c != 0xCD) {
         put(c);  // style and alignment switches draw nothing
       }
@@ -124,13 +126,14 @@ class Text {
   }
 
   const BookInfo& info_;
+  const char* italics_;
   std::string out_;
   bool capitaliseNext_ = true, caseMark_ = false, allCapitals_ = false, glue_ = true, lineStart_ = true;
 };
 
 }  // namespace
 
-std::string read_sections(const make::CompiledBook& book, int first, int last) {
+std::string read_sections(const make::CompiledBook& book, int first, int last, const char* italics) {
   Reader reader;
   const std::size_t record = 2 + (book.dco[0] | (book.dco[1] << 8));
   if (!reader.vocabulary->load(book.dco.data() + record, book.dco.size() - record) ||
@@ -141,7 +144,7 @@ std::string read_sections(const make::CompiledBook& book, int first, int last) {
   reader.tokens.seek_section(reader.vocabulary->section_seek(first));
   reader.count = reader.vocabulary->section_start(first);
   const std::uint32_t end = reader.vocabulary->section_start(last + 1);
-  Text text(book.info);
+  Text text(book.info, italics);
   while (reader.count < end && !reader.tokens.overran()) {
     if (!text.token(reader.next(), reader)) break;
   }

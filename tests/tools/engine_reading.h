@@ -11,8 +11,9 @@
 
 namespace folian::testing {
 
-// The UTF-8 text of sections `first` ... `last` (inclusive).
-std::string read_sections(const make::CompiledBook& book, int first, int last);
+// The UTF-8 text of sections `first` ... `last` (inclusive); `italics`, where
+// given, stands at every switch of the italics style.
+std::string read_sections(const make::CompiledBook& book, int first, int last, const char* italics = "");
 
 std::vector<std::string> words_of(const std::string& text);
 

@@ -81,6 +81,10 @@ std::vector<HeadingCase> heading_cases() {
        {"THE SECOND BOOK OF OPTICKS", "THE THIRD BOOK"}},
       {"ContentsEntriesNameTheHeadings",
        "Contents\n\nThe Door\nThe Window\n\nThe Door" + Body + "The Window" + Body, {"The Door", "The Window"}},
+      {"ContentsEndAtRunningText",
+       "Contents\n\nChapter the First, 5\nChapter the Second, 9\n\nIt was a dark night when the story began, and the wind rose over\nthe moor.\n\nCHAPTER I" +
+           Body + "CHAPTER II" + Body,
+       {"CHAPTER I", "CHAPTER II"}},
       {"CapitalsNeedTwoBlankLines", "Text.\n\n\nTHE LAST NIGHT" + Body + "THE END OF IT" + Body, {"THE LAST NIGHT"}},
       {"SubPartsInsideStoriesStartNoChapter",
        "I. A SCANDAL IN BOHEMIA" + Body + "I." + Body + "II." + Body + "II. THE RED-HEADED LEAGUE" + Body + "I." +

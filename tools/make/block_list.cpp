@@ -23,12 +23,15 @@ bool section_follows(const std::vector<Block>& blocks, std::size_t i) {
   return false;
 }
 
-void append(std::vector<Piece>& out, const std::vector<Piece>& pieces) {
+// Moves a block's pieces into its section and frees them there, so that a
+// text's pieces are held once, not twice.
+void append(std::vector<Piece>& out, std::vector<Piece>& pieces) {
   out.insert(out.end(), pieces.begin(), pieces.end());
+  std::vector<Piece>().swap(pieces);
 }
 
-void emit_paragraph(const std::vector<Block>& blocks, std::size_t i, std::vector<Piece>& out) {
-  const Block& b = blocks[i];
+void emit_paragraph(std::vector<Block>& blocks, std::size_t i, std::vector<Piece>& out) {
+  Block& b = blocks[i];
   // A quotation never runs over a section break: the layout starts every
   // section without a style.
   const bool quoteOpens = b.quoted && (i == 0 || !blocks[i - 1].quoted);
@@ -49,8 +52,8 @@ void emit_paragraph(const std::vector<Block>& blocks, std::size_t i, std::vector
   out.push_back(control_piece(paragraphFollows ? ctl::ParagraphEnd : ctl::LineEnd, b.line));
 }
 
-void emit_block(const std::vector<Block>& blocks, std::size_t i, std::vector<Piece>& out) {
-  const Block& b = blocks[i];
+void emit_block(std::vector<Block>& blocks, std::size_t i, std::vector<Piece>& out) {
+  Block& b = blocks[i];
   switch (b.kind) {
     case BlockKind::Paragraph:
       emit_paragraph(blocks, i, out);
@@ -86,7 +89,7 @@ void emit_block(const std::vector<Block>& blocks, std::size_t i, std::vector<Pie
 
 }  // namespace
 
-void emit_sections(const std::vector<Block>& blocks, BookSource& book) {
+void emit_sections(std::vector<Block>& blocks, BookSource& book) {
   if (book.sections.empty()) book.sections.emplace_back();
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& b = blocks[i];

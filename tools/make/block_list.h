@@ -35,7 +35,8 @@ struct Block {
 
 // Appends the blocks' sections (each ChapterStart and SectionBreak opens one)
 // and chapters to `book`. Text before the first break goes to the section that
-// is open when the call starts (`book.sections.back()`).
-void emit_sections(const std::vector<Block>& blocks, BookSource& book);
+// is open when the call starts (`book.sections.back()`). The blocks' pieces
+// are moved into the sections, so a text's pieces are held once.
+void emit_sections(std::vector<Block>& blocks, BookSource& book);
 
 }  // namespace folian::make

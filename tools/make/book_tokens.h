@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book_source.h"
@@ -26,6 +27,9 @@ struct BookToken {
 using SectionTokens = std::vector<BookToken>;
 
 inline constexpr std::size_t SpellingCharsMax = 45;
+
+// Joins the pieces of a word too long for one entry: italics on and off.
+inline constexpr std::string_view WordJoin = "\xC0\xC0";
 
 // Maps the sections' characters to book codes and cuts them into tokens, the
 // words as they must appear on the page (before the case choice).

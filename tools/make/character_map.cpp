@@ -15,10 +15,11 @@ struct FirstUse {
   int line = 0;
   int column = 0;
   std::string where;  // for characters outside the text (title lines)
+  std::size_t count = 0;
 };
 
 void note_use(std::map<char32_t, FirstUse>& used, char32_t c, int line, int column, const char* where = "") {
-  used.emplace(c, FirstUse{line, column, where});
+  ++used.emplace(c, FirstUse{line, column, where}).first->second.count;
 }
 
 std::map<char32_t, FirstUse> collect_used(const BookSource& book) {
@@ -103,7 +104,7 @@ bool is_word_code(std::uint8_t c) {
 }
 
 bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, CharacterMap& map,
-                         std::string& error, bool apostropheInWords) {
+                         std::string& error, bool apostropheInWords, std::vector<CharacterUse>* unplaced) {
   map = CharacterMap{};
   for (std::size_t i = 0; i < 256; ++i) map.scalarOf[i] = Cp437ToUnicode[i];
   map.scalarOf[ctl::OpeningQuote] = U'\u201C';
@@ -130,25 +131,42 @@ bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, Cha
     }
     needSlot.push_back(scalar);
   }
-  for (const char32_t scalar : needSlot) {
-    const FirstUse& use = used.at(scalar);
-    if (unicodeFont.glyph_for(scalar) == nullptr) {
+  // Slots go in character order; when they run out, again by use, so that it
+  // is the rarest characters that are left over.
+  const CharacterMap before = map;
+  const auto assign = [&](const std::vector<char32_t>& order, bool lastTry) {
+    for (const char32_t scalar : order) {
+      const FirstUse& use = used.at(scalar);
+      const auto& slots = slot_order(word_like(scalar, apostropheInWords));
+      const auto free = std::find_if(slots.begin(), slots.end(),
+                                     [&](std::uint8_t c) { return !map.slotTaken[c] && !has_engine_role(c); });
+      const bool glyph = unicodeFont.glyph_for(scalar) != nullptr;
+      if (glyph && free != slots.end()) {
+        map.slotTaken[*free] = true;
+        map.slotScalar[*free] = scalar;
+        map.scalarOf[*free] = scalar;
+        map.codeOf[scalar] = *free;
+        continue;
+      }
+      if (glyph && !lastTry) return false;
+      if (unplaced != nullptr) {
+        unplaced->push_back({scalar, use.count});
+        continue;
+      }
       error = place_of(use) + ": " + describe_scalar(scalar) +
-              " is not in code page 437 and the Unicode console font has no glyph for it";
+              (glyph ? " is not in code page 437 and every free glyph slot is taken"
+                     : " is not in code page 437 and no console font has a glyph for it");
       return false;
     }
-    const auto& order = slot_order(word_like(scalar, apostropheInWords));
-    const auto free = std::find_if(order.begin(), order.end(),
-                                   [&](std::uint8_t c) { return !map.slotTaken[c] && !has_engine_role(c); });
-    if (free == order.end()) {
-      error = place_of(use) + ": " + describe_scalar(scalar) +
-              " is not in code page 437 and every free glyph slot is taken";
-      return false;
-    }
-    map.slotTaken[*free] = true;
-    map.slotScalar[*free] = scalar;
-    map.scalarOf[*free] = scalar;
-    map.codeOf[scalar] = *free;
+    return true;
+  };
+  if (unplaced == nullptr) return assign(needSlot, true);
+  if (!assign(needSlot, false)) {
+    unplaced->clear();
+    map = before;
+    std::stable_sort(needSlot.begin(), needSlot.end(),
+                     [&](char32_t a, char32_t b) { return used.at(a).count > used.at(b).count; });
+    assign(needSlot, true);
   }
   return true;
 }

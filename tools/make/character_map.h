@@ -31,10 +31,19 @@ bool is_reserved_code(std::uint8_t code);
 // The layout engine's classification of character codes.
 bool is_word_code(std::uint8_t code);
 
+struct CharacterUse {
+  char32_t scalar = 0;
+  std::size_t count = 0;
+};
+
 // With `apostropheInWords` the right single quote takes a word character's
-// slot, so that "don’t" is one word; otherwise a sign's slot.
+// slot, so that "don’t" is one word; otherwise a sign's slot. Characters
+// outside code page 437 get slots by how often they are used; one with no
+// glyph in the console fonts, or left without a slot, is refused, or, with
+// `unplaced`, listed there (the rarest last) and left out of the map.
 bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, CharacterMap& map,
-                         std::string& error, bool apostropheInWords = true);
+                         std::string& error, bool apostropheInWords = true,
+                         std::vector<CharacterUse>* unplaced = nullptr);
 
 // The 81 glyphs of the font patch, in slot order.
 std::vector<Glyph> patch_glyphs(const CharacterMap& map, const PsfFont& displayFont,

@@ -1,11 +1,15 @@
 #include "compiler.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "book_tokens.h"
 #include "character_map.h"
 #include "compile_steps.h"
 #include "epub_parser.h"
 #include "fitted_picture.h"
 #include "folian_limits.h"
+#include "heading_finder.h"
 #include "help_check.h"
 #include "markup_parser.h"
 #include "picture_encoder.h"
@@ -13,6 +17,7 @@
 #include "size_estimate.h"
 #include "spelling_coder.h"
 #include "token_stream_writer.h"
+#include "transliteration.h"
 #include "utf8.h"
 
 namespace folian::make {
@@ -28,6 +33,11 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
   const std::string unicode = options.unicodeFontPath.empty() ? UnicodeFontPath : options.unicodeFontPath;
   if (!read_psf_font(display, fonts.display, error) || !read_psf_font(unicode, fonts.unicode, error))
     return false;
+  for (const char* path : FallbackFontPaths) {
+    PsfFont fallback;
+    std::string missing;
+    if (read_psf_font(path, fallback, missing)) merge_missing_glyphs(fonts.unicode, fallback);
+  }
   if (fonts.display.glyphs.size() < 256) {
     error = display + ": the display font needs 256 glyphs";
     return false;
@@ -35,14 +45,27 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
   return true;
 }
 
-CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, const CompileOptions& options) {
+CompileResult compile_book(const BookSource& given, std::size_t sourceBytes, const CompileOptions& options) {
   CompileResult result;
-  result.warnings = book.warnings;
-  result.chapters = book.chapters;
+  result.warnings = given.warnings;
+  result.chapters = given.chapters;
   std::string& error = result.error;
-  if (!check_book_shape(book, error)) return result;
+  if (!check_book_shape(given, error)) return result;
   Fonts fonts;
   if (!load_fonts(options, fonts, error)) return result;
+  // Characters the font cannot show are written in other letters, on a copy
+  // of the book made only then.
+  std::optional<BookSource> settled;
+  {
+    CharacterMap probe;
+    std::vector<CharacterUse> unplaced;
+    if (!build_character_map(given, fonts.unicode, probe, error, true, &unplaced)) return result;
+    if (!unplaced.empty()) {
+      settled = given;
+      result.warnings.push_back(replace_characters(*settled, unplaced));
+    }
+  }
+  const BookSource& book = settled ? *settled : given;
   // A book over the entry limit is tried again with words folded harder onto
   // one spelling, and then with the apostrophe as a sign of its own.
   CharacterMap map;
@@ -57,7 +80,9 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
       choose_cases(sections, entryWeight);
       if (entryWeight > 1) split_rare_punctuation(sections);
       error.clear();
+      result.tooLarge = true;
       if (plan_vocabulary(sections, plan, error)) {
+        result.tooLarge = false;
         planned = true;
         break;
       }
@@ -72,7 +97,10 @@ CompileResult compile_book(const BookSource& book, std::size_t sourceBytes, cons
   const std::vector<std::uint8_t> record = encode_font_patch(patch_glyphs(map, fonts.display, fonts.unicode));
   CompiledBook& out = result.book;
   out.stats = measure(plan, streams, tokens, record, map, sourceBytes);
-  if (!check_limits(out.stats, error)) return result;
+  if (!check_limits(out.stats, error)) {
+    result.tooLarge = true;
+    return result;
+  }
   out.dco = assemble_vocabulary_file(record, plan, streams, tokens);
   out.tco = tokens.bytes;
   out.stats.vocabularyFileBytes = out.dco.size();
@@ -101,10 +129,15 @@ CompileResult compile_source(std::string_view utf8, const CompileOptions& option
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, const CompileOptions& options) {
   BookSource book;
   CompileResult result;
-  if (!may_fit_one_book(estimate_size(utf8), result.error)) return result;
+  if (!may_fit_one_book(estimate_size(utf8), result.error)) {
+    result.tooLarge = true;
+    return result;
+  }
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_plain_book(utf8, plain, help, book, result.error)) return result;
   result = compile_book(book, utf8.size(), options);
+  if (result.tooLarge && result.error.find("--volumes") == std::string::npos)
+    result.error += "; --volumes splits the text into books that fit";
   if (result.ok && !options.picturePath.empty()) {
     result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
   }
@@ -129,6 +162,92 @@ CompileResult compile_epub(std::string_view epub, const PlainOptions& plain, con
     }
   }
   return result;
+}
+
+namespace {
+
+// Cuts at the candidates nearest the even shares of the text; empty when
+// there are too few candidates for `volumes` parts.
+std::vector<std::size_t> volume_cuts(const std::vector<std::size_t>& candidates, std::size_t volumes,
+                                     std::size_t length) {
+  std::vector<std::size_t> cuts{0};
+  std::size_t next = 0;
+  for (std::size_t k = 1; k < volumes; ++k) {
+    const std::size_t target = length * k / volumes;
+    while (next < candidates.size() && candidates[next] <= cuts.back()) ++next;
+    if (next + (volumes - k) > candidates.size()) return {};
+    std::size_t best = next;
+    const std::size_t last = candidates.size() - (volumes - k);
+    for (std::size_t i = next; i <= last; ++i) {
+      const auto distance = [&](std::size_t j) {
+        return candidates[j] > target ? candidates[j] - target : target - candidates[j];
+      };
+      if (distance(i) < distance(best)) best = i;
+      if (candidates[i] > target) break;
+    }
+    cuts.push_back(candidates[best]);
+    next = best + 1;
+  }
+  cuts.push_back(length);
+  return cuts;
+}
+
+std::u32string volume_title(std::u32string_view title, std::size_t k, std::size_t n) {
+  const std::u32string suffix = from_utf8_lossy(", Volume " + std::to_string(k) + " of " + std::to_string(n));
+  return shorten_at_word(title, TitleLineChars - suffix.size()) + suffix;
+}
+
+}  // namespace
+
+VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain,
+                              const CompileOptions& options) {
+  VolumesResult out;
+  PlainOutline outline;
+  if (!outline_plain(utf8, plain, outline, out.error)) return out;
+  const std::size_t length = outline.body.size();
+  const std::size_t least = std::max<std::size_t>(1, least_volumes(estimate_size(outline.body)));
+  for (std::size_t n = least; n <= VolumesMax; ++n) {
+    const bool byChapter = outline.chapterOffsets.size() >= n;
+    std::vector<std::size_t> cuts =
+        volume_cuts(byChapter ? outline.chapterOffsets : outline.paragraphOffsets, n, length);
+    if (cuts.empty()) break;
+    out.volumes.clear();
+    out.warnings.clear();
+    bool tooLarge = false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      PlainOptions part = plain;
+      part.title = to_utf8(n == 1 ? outline.title : volume_title(outline.title, k, n));
+      part.author = to_utf8(outline.author);
+      part.years = to_utf8(outline.years);
+      part.copyright = to_utf8(outline.copyright);
+      const std::string_view before = outline.body.substr(0, cuts[k - 1]);
+      part.firstLine =
+          outline.bodyFirstLine + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+      CompileResult volume =
+          compile_plain(outline.body.substr(cuts[k - 1], cuts[k] - cuts[k - 1]), part, options);
+      for (const std::string& w : volume.warnings) {
+        if (std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end())
+          out.warnings.push_back(w);
+      }
+      if (!volume.ok && volume.tooLarge) {
+        tooLarge = true;
+        break;
+      }
+      if (!volume.ok) {
+        out.error = "volume " + std::to_string(k) + " of " + std::to_string(n) + ": " + volume.error;
+        return out;
+      }
+      out.volumes.push_back(std::move(volume));
+    }
+    if (!tooLarge) {
+      out.ok = true;
+      return out;
+    }
+  }
+  out.volumes.clear();
+  out.error =
+      "the text cannot be cut into at most " + std::to_string(VolumesMax) + " volumes that each fit a book";
+  return out;
 }
 
 }  // namespace folian::make

@@ -53,7 +53,15 @@ struct CompileResult {
   std::string error;                    // "line L, column C: ..." where the source is at fault
   std::vector<std::string> warnings;    // what the compiler changed for the book to fit
   std::vector<ChapterSource> chapters;  // the 16 chapters: first section, title, source line
+  bool tooLarge = false;                 // refused for a limit of the book's size
   CompiledBook book;
+};
+
+struct VolumesResult {
+  bool ok = false;
+  std::string error;
+  std::vector<std::string> warnings;
+  std::vector<CompileResult> volumes;
 };
 
 CompileResult compile_source(std::string_view utf8, const CompileOptions& options = {});
@@ -63,6 +71,14 @@ CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain = {
 // one; a cover that cannot be made into a picture is left out with a warning.
 CompileResult compile_epub(std::string_view epub, const PlainOptions& plain = {},
                            const CompileOptions& options = {});
+
+inline constexpr std::size_t VolumesMax = 99;
+
+// A plain text too large for one book becomes as many books as it needs, cut at
+// chapter boundaries (at paragraphs where it has too few chapters), each a
+// complete book whose title says "Volume K of N".
+VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain = {},
+                              const CompileOptions& options = {});
 
 // Writes the three files (and FOLIAN.PCO when the book has a picture; a stale
 // one is removed when it has none) into `dir` (made when missing) through temporary

@@ -17,11 +17,14 @@ struct zip;
 
 namespace folian::make {
 
+// An EPUB file larger than this is not read into memory.
+inline constexpr std::size_t EpubFileBytesMax = 256u << 20;
+
 struct ContainerLimits {
   std::size_t entriesMax = 20'000;
-  std::size_t entryBytesMax = 32u << 20;   // one inflated entry
-  std::size_t totalBytesMax = 64u << 20;   // all entries read, inflated
-  std::size_t ratioMax = 1'000;            // inflated : deflated, for entries over 1 MiB
+  std::size_t entryBytesMax = 32u << 20;  // one inflated entry
+  std::size_t totalBytesMax = 64u << 20;  // all entries read, inflated
+  std::size_t ratioMax = 1'000;           // inflated : deflated, for entries over 1 MiB
 };
 
 class EpubContainer {

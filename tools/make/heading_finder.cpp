@@ -255,8 +255,14 @@ Contents find_contents(const std::vector<TextParagraph>& paragraphs) {
     std::size_t q = p + 1;
     for (; q < paragraphs.size() && contents.entries.size() < 200; ++q) {
       const TextParagraph& para = paragraphs[q];
+      // Running text ends the contents: a long line, or a line wrapped in
+      // the middle of a sentence.
       bool entryLines = true;
-      for (const std::u32string_view line : para.lines) entryLines = entryLines && trim(line).size() <= 70;
+      for (const std::u32string_view line : para.lines) {
+        const std::u32string_view t = trim(line);
+        const bool wrapped = t.size() > 50 && (is_lower(t.back()) || t.back() == U',' || t.back() == U';');
+        entryLines = entryLines && t.size() <= 70 && !wrapped;
+      }
       if (!entryLines || para.lines.size() > 60) break;
       const std::u32string first = contents_key(para.lines[0]);
       if (!contents.entries.empty() && first == contents.entries.front()) break;  // the text begins

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "compiler.h"
+#include "epub_container.h"
 #include "size_estimate.h"
 #include "text_dump.h"
 #include "text_file.h"
@@ -19,17 +20,23 @@ namespace {
 constexpr const char* Usage =
     "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats] [--chapters]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
-    "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX]\n"
+    "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX] [--volumes]\n"
     "       folian-make BOOK.epub -o DIR [--title T] [--author A] [--years Y] [--text FILE] [--picture PNG] "
-    "[--stats] [--chapters]\n"
+    "[--stats] [--chapters] [--volumes]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
-  bool plain = false, epub = false, stats = false, chapters = false;
+  bool plain = false, epub = false, stats = false, chapters = false, volumes = false;
   std::string input, outputDir, textFile, helpFile;
   PlainOptions plainOptions;
   CompileOptions compile;
 };
+
+bool names_an_epub(const std::string& path) {
+  std::string extension = fs::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".epub";
+}
 
 bool parse_arguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
@@ -46,6 +53,8 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       a.epub = true;
     } else if (arg == "--stats") {
       a.stats = true;
+    } else if (arg == "--volumes") {
+      a.volumes = true;
     } else if (arg == "--chapters") {
       a.chapters = true;
     } else if (arg == "--chapter-pattern") {
@@ -80,13 +89,9 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       return false;
     }
   }
+  if (!a.plain && names_an_epub(a.input)) a.epub = true;
+  if (a.volumes && ((!a.plain && !a.epub) || !a.textFile.empty())) return false;  // no --text with volumes
   return !a.input.empty() && !a.outputDir.empty() && !(a.plain && a.epub);
-}
-
-bool names_an_epub(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".epub";
 }
 
 // The chapters as the go-to menu offers them, with the source line of each.
@@ -128,6 +133,24 @@ bool write_dump(const CompiledBook& book, const std::string& path, std::string& 
   return true;
 }
 
+// DIR/1, DIR/2, ...: each volume a complete book.
+int make_volumes(const std::string& source, const Arguments& a) {
+  const VolumesResult result = compile_volumes(source, a.plainOptions, a.compile);
+  for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
+  if (!result.ok) return fail(a.input + ": " + result.error);
+  std::string error;
+  for (std::size_t k = 0; k < result.volumes.size(); ++k) {
+    const fs::path dir = fs::path(a.outputDir) / std::to_string(k + 1);
+    if (!write_book_files(result.volumes[k].book, dir, error)) return fail(error);
+    if (a.stats || a.chapters)
+      std::cout << "Volume " << k + 1 << " of " << result.volumes.size() << ": " << dir.string() << "\n";
+    if (a.stats) std::cout << format_stats(result.volumes[k].book.stats);
+    if (a.stats || a.chapters) std::cout << chapter_list(result.volumes[k].chapters);
+  }
+  std::cerr << "folian-make: " << result.volumes.size() << " volumes in " << a.outputDir << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +161,12 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   const std::uintmax_t inputBytes = fs::file_size(a.input, ec);
-  if (!ec && inputBytes > InputBytesMax) {
+  // An EPUB's size is mostly pictures and packing: its text is measured once it is read.
+  if (!ec && a.epub && inputBytes > EpubFileBytesMax) {
+    return fail(a.input + ": the EPUB has " + std::to_string(inputBytes) + " bytes; at most " +
+                std::to_string(EpubFileBytesMax) + " are read");
+  }
+  if (!ec && !a.epub && inputBytes > InputBytesMax) {
     SizeEstimate tooLarge;
     tooLarge.bytes = static_cast<std::size_t>(inputBytes);
     std::string error;
@@ -153,7 +181,7 @@ int main(int argc, char** argv) {
     a.compile.helpText = help;
   }
   a.compile.baseDir = fs::path(a.input).parent_path();
-  if (!a.plain && names_an_epub(a.input)) a.epub = true;
+  if (a.volumes) return make_volumes(source, a);
   const CompileResult result = a.epub    ? compile_epub(source, a.plainOptions, a.compile)
                                : a.plain ? compile_plain(source, a.plainOptions, a.compile)
                                          : compile_source(source, a.compile);

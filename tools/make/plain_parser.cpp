@@ -222,27 +222,39 @@ std::u32string fit_author(std::u32string_view given, std::vector<std::string>& w
 
 namespace {
 
-void detect_title_lines(const std::vector<PlainParagraph>& paragraphs, const GutenbergParts& gutenberg,
-                        const PlainOptions& options, BookSource& book) {
-  std::u32string title, author;
-  if (!gutenberg.title.empty()) title = from_utf8_lossy(gutenberg.title);
-  if (!gutenberg.author.empty()) author = from_utf8_lossy(gutenberg.author);
-  if (title.empty() && !paragraphs.empty()) title = std::u32string(trim(paragraphs[0].lines[0]->text));
-  for (std::size_t i = 0; i < paragraphs.size() && i < 10 && author.empty(); ++i) {
+struct TitleLines {
+  std::u32string title, author, years, copyright;
+};
+
+TitleLines find_title_lines(const std::vector<PlainParagraph>& paragraphs, const GutenbergParts& gutenberg,
+                            const PlainOptions& options) {
+  TitleLines t;
+  if (!gutenberg.title.empty()) t.title = from_utf8_lossy(gutenberg.title);
+  if (!gutenberg.author.empty()) t.author = from_utf8_lossy(gutenberg.author);
+  if (t.title.empty() && !paragraphs.empty()) t.title = std::u32string(trim(paragraphs[0].lines[0]->text));
+  for (std::size_t i = 0; i < paragraphs.size() && i < 10 && t.author.empty(); ++i) {
     for (const SourceLine* line : paragraphs[i].lines) {
-      const std::u32string_view t = trim(line->text);
-      if (t.size() > 3 && (t.substr(0, 3) == U"by " || t.substr(0, 3) == U"By ") && author.empty()) {
-        author = std::u32string(t.substr(3));
+      const std::u32string_view l = trim(line->text);
+      if (l.size() > 3 && (l.substr(0, 3) == U"by " || l.substr(0, 3) == U"By ") && t.author.empty()) {
+        t.author = std::u32string(l.substr(3));
       }
     }
   }
-  if (options.title) title = from_utf8_lossy(*options.title);
-  if (options.author) author = from_utf8_lossy(*options.author);
-  book.title = fit_line(title, TitleLineChars, "the title", book.warnings);
-  book.author = fit_author(author, book.warnings);
-  book.years = from_utf8_lossy(options.years ? *options.years : gutenberg.years);
-  book.copyright = from_utf8_lossy(gutenberg.publicDomain ? GutenbergCopyrightLine : PlainCopyrightLine);
-  if (options.copyright) book.copyright = from_utf8_lossy(*options.copyright);
+  if (options.title) t.title = from_utf8_lossy(*options.title);
+  if (options.author) t.author = from_utf8_lossy(*options.author);
+  t.years = from_utf8_lossy(options.years ? *options.years : gutenberg.years);
+  t.copyright = from_utf8_lossy(gutenberg.publicDomain ? GutenbergCopyrightLine : PlainCopyrightLine);
+  if (options.copyright) t.copyright = from_utf8_lossy(*options.copyright);
+  return t;
+}
+
+void detect_title_lines(const std::vector<PlainParagraph>& paragraphs, const GutenbergParts& gutenberg,
+                        const PlainOptions& options, BookSource& book) {
+  const TitleLines t = find_title_lines(paragraphs, gutenberg, options);
+  book.title = fit_line(t.title, TitleLineChars, "the title", book.warnings);
+  book.author = fit_author(t.author, book.warnings);
+  book.years = t.years;
+  book.copyright = t.copyright;
 }
 
 std::optional<std::regex> chapter_regex(const PlainOptions& options, std::string& error) {
@@ -350,14 +362,54 @@ std::u32string chapter_title(const Units& units, std::size_t from, std::size_t t
   return range_title(units.title[headed.front()], units.title[headed.back()], ChapterTitleCharsMax);
 }
 
+// The byte offset in `text` of the start of each line, by line number.
+std::vector<std::size_t> line_offsets(std::string_view text) {
+  std::vector<std::size_t> offsets{0, 0};  // line numbers count from 1
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') offsets.push_back(i + 1);
+  }
+  return offsets;
+}
+
 }  // namespace
+
+bool outline_plain(std::string_view utf8, const PlainOptions& options, PlainOutline& outline,
+                   std::string& error) {
+  const GutenbergParts gutenberg = split_gutenberg(utf8);
+  std::vector<SourceLine> lines;
+  if (!decode_lines(gutenberg.body, lines, error, BlankLines::Fold)) return false;
+  const std::optional<std::regex> pattern = chapter_regex(options, error);
+  if (options.chapterPattern && !pattern) return false;
+  std::vector<PlainParagraph> paragraphs = split_paragraphs(lines, pattern);
+  const TitleLines t = find_title_lines(paragraphs, gutenberg, options);
+  outline.title = t.title;
+  outline.author = t.author;
+  outline.years = t.years;
+  outline.copyright = t.copyright;
+  outline.body = gutenberg.body;
+  outline.bodyFirstLine = gutenberg.bodyFirstLine;
+  HeadingOptions headingOptions;
+  headingOptions.pattern = pattern;
+  const Units units = find_units(paragraphs, find_headings(text_paragraphs(paragraphs), headingOptions));
+  const std::vector<std::size_t> offsets = line_offsets(gutenberg.body);
+  const auto offset_of = [&](std::size_t paragraph) {
+    const int line = paragraphs[paragraph].lines[0]->number;
+    return static_cast<std::size_t>(line) < offsets.size() ? offsets[static_cast<std::size_t>(line)] : 0;
+  };
+  outline.chapterOffsets = {0};
+  for (const std::size_t start : units.start) {
+    if (start > 0) outline.chapterOffsets.push_back(offset_of(start));
+  }
+  for (std::size_t p = 1; p < paragraphs.size(); ++p) outline.paragraphOffsets.push_back(offset_of(p));
+  return true;
+}
 
 bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::string_view helpText,
                       BookSource& book, std::string& error) {
   const GutenbergParts gutenberg = split_gutenberg(utf8);
   std::vector<SourceLine> lines;
   if (!decode_lines(gutenberg.body, lines, error, BlankLines::Fold)) return false;
-  for (SourceLine& line : lines) line.number += gutenberg.bodyFirstLine - 1;
+  for (SourceLine& line : lines) line.number += gutenberg.bodyFirstLine - 1 + options.firstLine - 1;
   const std::optional<std::regex> pattern = chapter_regex(options, error);
   if (options.chapterPattern && !pattern) return false;
   std::vector<PlainParagraph> paragraphs = split_paragraphs(lines, pattern);

@@ -69,6 +69,14 @@ const Glyph* PsfFont::glyph_for(char32_t scalar) const {
   return it == glyphOf.end() ? nullptr : &glyphs[it->second];
 }
 
+void merge_missing_glyphs(PsfFont& into, const PsfFont& from) {
+  for (const auto& [scalar, index] : from.glyphOf) {
+    if (into.glyphOf.contains(scalar) || index >= from.glyphs.size()) continue;
+    into.glyphOf.emplace(scalar, static_cast<std::uint32_t>(into.glyphs.size()));
+    into.glyphs.push_back(from.glyphs[index]);
+  }
+}
+
 bool read_psf_font(const std::string& path, PsfFont& font, std::string& error) {
   std::vector<std::uint8_t> b;
   if (!read_whole_gz(path, b)) {

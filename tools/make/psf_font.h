@@ -22,7 +22,16 @@ struct PsfFont {
 // Reads a font whose glyphs are 8 pixels wide and 16 rows high.
 bool read_psf_font(const std::string& path, PsfFont& font, std::string& error);
 
+// Adds the glyphs of `from` for characters that `into` has none for.
+void merge_missing_glyphs(PsfFont& into, const PsfFont& from);
+
 inline constexpr const char* DisplayFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
 inline constexpr const char* UnicodeFontPath = "/usr/share/consolefonts/Uni1-VGA16.psf.gz";
+
+// console-setup's other VGA fonts, asked in turn for a character the Unicode
+// font lacks: Greek, Cyrillic, box drawing, arrows and more signs.
+inline constexpr const char* FallbackFontPaths[] = {
+    "/usr/share/consolefonts/Uni2-VGA16.psf.gz", "/usr/share/consolefonts/Uni3-VGA16.psf.gz",
+    "/usr/share/consolefonts/Greek-VGA16.psf.gz", "/usr/share/consolefonts/CyrSlav-VGA16.psf.gz"};
 
 }  // namespace folian::make

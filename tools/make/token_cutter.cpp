@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "book_tokens.h"
 
 namespace folian::make {
@@ -90,6 +92,22 @@ void push_punctuation(const std::vector<Item>& items, std::size_t from, std::siz
   flush();
 }
 
+// A word holds at most 45 characters. A longer run of word characters (a long
+// chemical name, a number of many digits) is cut into words of 45 joined by a
+// token that switches italics on and off: it draws nothing and, being
+// punctuation, keeps the engine from putting a space before the next piece.
+void push_word(const std::vector<Item>& items, std::size_t from, std::size_t to, SectionTokens& out) {
+  for (std::size_t start = from; start < to; start += SpellingCharsMax) {
+    const std::size_t end = std::min(to, start + SpellingCharsMax);
+    if (start > from) {
+      out.push_back(BookToken{std::string(WordJoin), TokenKind::Punctuation, items[start].line, items[start].column});
+    }
+    BookToken token{{}, TokenKind::Word, items[start].line, items[start].column};
+    for (std::size_t k = start; k < end; ++k) token.bytes.push_back(static_cast<char>(items[k].byte));
+    out.push_back(std::move(token));
+  }
+}
+
 bool cut_section(std::vector<Item>& items, SectionTokens& out, std::string& error) {
   std::size_t i = 0;
   while (i < items.size()) {
@@ -107,14 +125,7 @@ bool cut_section(std::vector<Item>& items, SectionTokens& out, std::string& erro
     std::size_t j = i;
     while (j < items.size() && !items[j].pageNumber && is_word_code(items[j].byte) == word) ++j;
     if (word) {
-      if (j - i > SpellingCharsMax) {
-        error = "line " + std::to_string(first.line) + ", column " + std::to_string(first.column) +
-                ": a word of more than 45 characters";
-        return false;
-      }
-      BookToken token{{}, TokenKind::Word, first.line, first.column};
-      for (std::size_t k = i; k < j; ++k) token.bytes.push_back(static_cast<char>(items[k].byte));
-      out.push_back(std::move(token));
+      push_word(items, i, j, out);
     } else {
       push_punctuation(items, i, j, out);
     }
