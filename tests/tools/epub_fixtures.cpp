@@ -172,4 +172,17 @@ EpubBook corpus_epub(const std::string& text, std::vector<std::string>& headings
   return book;
 }
 
+EpubBook paragraphs_epub(const std::string& text, std::size_t perDocument) {
+  EpubBook book;
+  const std::vector<std::string> paragraphs = paragraphs_of(text);
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (i % perDocument == 0) {
+      book.bodies.emplace_back();
+      book.titles.push_back("Part " + std::to_string(book.bodies.size()));
+    }
+    book.bodies.back() += "<p>" + escaped(paragraphs[i]) + "</p>\n";
+  }
+  return book;
+}
+
 }  // namespace folian::testing

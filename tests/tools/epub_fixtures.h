@@ -43,4 +43,8 @@ std::string xhtml_document(const std::string& body);
 // `headings` receives the headings in order.
 EpubBook corpus_epub(const std::string& text, std::vector<std::string>& headings);
 
+// A text's paragraphs (split at blank lines) as an EPUB, `perDocument` to a
+// document, each document a table-of-contents entry "Part N".
+EpubBook paragraphs_epub(const std::string& text, std::size_t perDocument);
+
 }  // namespace folian::testing

@@ -459,6 +459,32 @@ TEST(Epub, CorpusTextReadsBackWordForWordWithItsHeadingsAsChapterTitles) {
   }
 }
 
+TEST(Epub, AnEpubTooLargeForOneBookBecomesVolumesThatReadBackWordForWord) {
+  const fs::path path = corpus_dir() / "bovary.txt";
+  if (!fs::exists(path)) GTEST_SKIP() << "no corpus at " << path;
+  const std::string text = read_text(path);
+  EpubBook book = paragraphs_epub(text, 40);
+  book.title = "Madame Bovary";
+  const std::string epub = zip_tree(epub_files(book));
+  const make::CompileResult one = make::compile_epub(epub);
+  EXPECT_FALSE(one.ok);
+  EXPECT_NE(one.error.find("--volumes"), std::string::npos) << one.error;
+  const make::VolumesResult result = make::compile_epub_volumes(epub);
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_GE(result.volumes.size(), 2u);
+  std::vector<std::string> read;
+  for (const make::CompileResult& volume : result.volumes) {
+    const std::vector<std::string> words = words_of(read_sections(volume.book, 1, 26));
+    read.insert(read.end(), words.begin(), words.end());
+    EXPECT_NE(
+        std::string(volume.book.info.titleLine.data(), volume.book.info.titleLine.size()).find("Volume"),
+        std::string::npos);
+  }
+  const std::vector<std::string> expected = words_of(text);
+  ASSERT_EQ(read.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(read[i], expected[i]) << "word " << i;
+}
+
 // A real-world generator, where Debian's pandoc is installed: EPUB 3 from
 // Markdown, with its own navigation and footnotes.
 TEST(Epub, PandocBookCompilesWithItsChaptersAndNotes) {

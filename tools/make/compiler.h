@@ -53,7 +53,7 @@ struct CompileResult {
   std::string error;                    // "line L, column C: ..." where the source is at fault
   std::vector<std::string> warnings;    // what the compiler changed for the book to fit
   std::vector<ChapterSource> chapters;  // the 16 chapters: first section, title, source line
-  bool tooLarge = false;                 // refused for a limit of the book's size
+  bool tooLarge = false;                // refused for a limit of the book's size
   CompiledBook book;
 };
 
@@ -77,6 +77,10 @@ inline constexpr std::size_t VolumesMax = 99;
 // A plain text too large for one book becomes as many books as it needs, cut at
 // chapter boundaries (at paragraphs where it has too few chapters), each a
 // complete book whose title says "Volume K of N".
+// An EPUB too large for one book, cut the same way at its table-of-contents
+// entries (or headings); every volume gets the cover.
+VolumesResult compile_epub_volumes(std::string_view epub, const PlainOptions& plain = {},
+                                   const CompileOptions& options = {});
 VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain = {},
                               const CompileOptions& options = {});
 

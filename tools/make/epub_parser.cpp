@@ -21,11 +21,6 @@ namespace {
 
 constexpr std::size_t ChaptersWanted = 16;
 
-struct Unit {
-  std::size_t paragraph = 0;
-  std::u32string title;
-};
-
 std::u32string without_dollar(std::u32string title) {
   std::erase(title, U'$');  // it ends a title in the reader's tables
   return title;
@@ -33,7 +28,7 @@ std::u32string without_dollar(std::u32string title) {
 
 // Keeps points in reading order; two that lead to the same paragraph make
 // one unit ("Part One, Chapter 1").
-void add_unit(std::vector<Unit>& units, std::size_t paragraph, const std::u32string& title) {
+void add_unit(std::vector<EpubUnit>& units, std::size_t paragraph, const std::u32string& title) {
   if (!units.empty() && paragraph < units.back().paragraph) return;
   if (!units.empty() && paragraph == units.back().paragraph) {
     const std::u32string joined = units.back().title + U", " + title;
@@ -44,7 +39,7 @@ void add_unit(std::vector<Unit>& units, std::size_t paragraph, const std::u32str
     }
     return;
   }
-  units.push_back(Unit{paragraph, title});
+  units.push_back(EpubUnit{paragraph, title});
 }
 
 // The shallowest depth (of the table, or of the headings) that gives 16
@@ -59,7 +54,7 @@ int chosen_depth(std::size_t count, int deepest, DepthOf depth_of) {
   return deepest;
 }
 
-std::vector<Unit> navigation_units(const EpubFlow& flow, const std::vector<NavigationPoint>& points) {
+std::vector<EpubUnit> navigation_units(const EpubFlow& flow, const std::vector<NavigationPoint>& points) {
   std::vector<std::pair<std::size_t, const NavigationPoint*>> placed;
   for (const NavigationPoint& p : points) {
     if (flow.documentsWithText.count(p.path) == 0) continue;
@@ -72,21 +67,21 @@ std::vector<Unit> navigation_units(const EpubFlow& flow, const std::vector<Navig
   for (const auto& [paragraph, p] : placed) deepest = std::max(deepest, p->depth);
   const int depth =
       chosen_depth(placed.size(), deepest, [&](std::size_t i) { return placed[i].second->depth; });
-  std::vector<Unit> units;
+  std::vector<EpubUnit> units;
   for (const auto& [paragraph, p] : placed) {
     if (p->depth <= depth) add_unit(units, paragraph, p->title);
   }
   return units;
 }
 
-std::vector<Unit> heading_units(const EpubFlow& flow) {
+std::vector<EpubUnit> heading_units(const EpubFlow& flow) {
   std::vector<std::size_t> headings;
   for (std::size_t i = 0; i < flow.paragraphs.size(); ++i) {
     if (flow.paragraphs[i].headingLevel > 0) headings.push_back(i);
   }
   const int depth = chosen_depth(headings.size(), 6,
                                  [&](std::size_t i) { return flow.paragraphs[headings[i]].headingLevel; });
-  std::vector<Unit> units;
+  std::vector<EpubUnit> units;
   for (const std::size_t h : headings) {
     if (flow.paragraphs[h].headingLevel > depth) continue;
     // A heading right after another belongs to the same unit.
@@ -101,22 +96,22 @@ std::vector<Unit> heading_units(const EpubFlow& flow) {
   return units;
 }
 
-std::vector<Unit> find_units(const EpubFlow& flow, const std::vector<NavigationPoint>& points) {
-  std::vector<Unit> units = navigation_units(flow, points);
+std::vector<EpubUnit> find_units(const EpubFlow& flow, const std::vector<NavigationPoint>& points) {
+  std::vector<EpubUnit> units = navigation_units(flow, points);
   if (units.size() < 2) units = heading_units(flow);
   if (units.empty() || units.front().paragraph != 0) {
     // The front matter: titled by its first heading, if it has one.
     const std::size_t end = units.empty() ? flow.paragraphs.size() : units.front().paragraph;
     std::u32string title;
     for (std::size_t i = 0; i < end && title.empty(); ++i) title = flow.paragraphs[i].headingTitle;
-    units.insert(units.begin(), Unit{0, title});
+    units.insert(units.begin(), EpubUnit{0, title});
   }
   return units;
 }
 
-std::u32string chapter_title(const std::vector<Unit>& units, std::size_t from, std::size_t to) {
+std::u32string chapter_title(const std::vector<EpubUnit>& units, std::size_t from, std::size_t to) {
   std::vector<const std::u32string*> titles;
-  for (const Unit& u : units) {
+  for (const EpubUnit& u : units) {
     if (u.paragraph >= from && u.paragraph < to && !u.title.empty()) titles.push_back(&u.title);
   }
   if (titles.empty()) return {};
@@ -124,7 +119,7 @@ std::u32string chapter_title(const std::vector<Unit>& units, std::size_t from, s
   return without_dollar(range_title(*titles.front(), *titles.back(), ChapterTitleCharsMax));
 }
 
-void assemble(const EpubFlow& flow, const std::vector<Unit>& units, const Grouping& grouping,
+void assemble(const EpubFlow& flow, const std::vector<EpubUnit>& units, const Grouping& grouping,
               BookSource& book) {
   std::vector<Block> blocks;
   std::size_t chapter = 0, section = 0;
@@ -155,24 +150,22 @@ void assemble(const EpubFlow& flow, const std::vector<Unit>& units, const Groupi
   emit_sections(blocks, book);
 }
 
-void take_metadata(const EpubPackage& package, const PlainOptions& options, BookSource& book) {
-  book.title = fit_line(package.title, TitleLineChars, "the title", book.warnings);
-  book.author = fit_author(package.author, book.warnings);
+void take_metadata(const EpubPackage& package, const PlainOptions& options, EpubText& text) {
+  text.fullTitle = options.title ? from_utf8_lossy(*options.title) : package.title;
+  text.title = fit_line(text.fullTitle, TitleLineChars, "the title", text.warnings);
+  text.author = fit_author(options.author ? from_utf8_lossy(*options.author) : package.author, text.warnings);
   for (std::size_t i = 0; i + 4 <= package.date.size(); ++i) {
     const std::u32string_view four = std::u32string_view(package.date).substr(i, 4);
     if (four.find_first_not_of(U"0123456789") == std::u32string_view::npos) {
-      book.years = four;
+      text.years = four;
       break;
     }
   }
-  book.copyright = package.rights.size() <= CopyrightLineCharsMax ? package.rights : std::u32string();
-  if (!package.rights.empty() && book.copyright.empty())
-    book.warnings.push_back("the rights statement is longer than the reminder's line; it is left out");
-  if (options.title)
-    book.title = fit_line(from_utf8_lossy(*options.title), TitleLineChars, "the title", book.warnings);
-  if (options.author) book.author = fit_author(from_utf8_lossy(*options.author), book.warnings);
-  if (options.years) book.years = from_utf8_lossy(*options.years);
-  if (options.copyright) book.copyright = from_utf8_lossy(*options.copyright);
+  if (options.years) text.years = from_utf8_lossy(*options.years);
+  text.copyright = package.rights.size() <= CopyrightLineCharsMax ? package.rights : std::u32string();
+  if (!package.rights.empty() && text.copyright.empty())
+    text.warnings.push_back("the rights statement is longer than the reminder's line; it is left out");
+  if (options.copyright) text.copyright = from_utf8_lossy(*options.copyright);
 }
 
 struct Documents {
@@ -181,7 +174,7 @@ struct Documents {
 };
 
 bool read_documents(EpubContainer& container, const EpubPackage& package, Documents& documents,
-                    StyleSheets& styles, BookSource& book, std::string& error) {
+                    StyleSheets& styles, std::vector<std::string>& warnings, std::string& error) {
   for (const std::string& path : package.styleSheets) {
     std::string css;
     if (container.read(path, css, error)) {
@@ -197,7 +190,7 @@ bool read_documents(EpubContainer& container, const EpubPackage& package, Docume
     XmlDoc doc = parse_markup(text, item.path, Markup::XmlOrHtml, fallback, error);
     if (!doc) return false;
     if (!fallback.empty())
-      book.warnings.push_back(item.path + " is not well-formed XML (" + fallback + "); read as HTML");
+      warnings.push_back(item.path + " is not well-formed XML (" + fallback + "); read as HTML");
     // Style sheets inside the document's head.
     const xmlNode* head = child_element(xmlDocGetRootElement(doc.get()), "head");
     for (const xmlNode* n = head ? head->children : nullptr; n != nullptr; n = n->next) {
@@ -228,46 +221,79 @@ SizeEstimate text_estimate(const std::vector<SpineDocument>& documents) {
 
 }  // namespace
 
-bool parse_epub_book(std::string_view epub, const PlainOptions& options, std::string_view helpText,
-                     BookSource& book, EpubCover& cover, std::string& error) {
+bool read_epub_text(std::string_view epub, const PlainOptions& options, EpubText& text, std::string& error) {
   EpubContainer container;
   if (!container.open(epub, error)) return false;
   EpubPackage package;
-  if (!read_package(container, package, book.warnings, error)) return false;
+  if (!read_package(container, package, text.warnings, error)) return false;
   StyleSheets styles;
   Documents documents;
-  if (!read_documents(container, package, documents, styles, book, error)) return false;
-  if (!may_fit_one_book(text_estimate(documents.spine), error)) return false;
+  if (!read_documents(container, package, documents, styles, text.warnings, error)) return false;
+  text.estimate = text_estimate(documents.spine);
+  if (text.estimate.bytes > InputBytesMax) return may_fit_one_book(text.estimate, error);
   const NoteIndex notes = find_notes(documents.spine);
   if (notes.unreferenced > 0) {
-    book.warnings.push_back(std::to_string(notes.unreferenced) +
+    text.warnings.push_back(std::to_string(notes.unreferenced) +
                             " notes that no link in the text refers to were left out");
   }
   bool anyLinear = false;
   for (const SpineDocument& d : documents.spine) anyLinear = anyLinear || d.linear;
-  EpubFlow flow;
   for (const SpineDocument& d : documents.spine) {
-    if (d.linear || !anyLinear) add_document_flow(d, notes, styles, flow);
+    if (d.linear || !anyLinear) add_document_flow(d, notes, styles, text.flow);
   }
-  take_metadata(package, options, book);
+  take_metadata(package, options, text);
+  text.units = find_units(text.flow, package.navigation);
+  text.cover.path = package.coverPath;
+  if (!text.cover.path.empty() && !container.read(text.cover.path, text.cover.bytes, error)) {
+    text.warnings.push_back("the cover image is left out: " + error);
+    text.cover = EpubCover{};
+    error.clear();
+  }
+  return true;
+}
+
+bool make_epub_book(const EpubText& text, std::size_t from, std::size_t to, std::string_view helpText,
+                    BookSource& book, std::string& error) {
+  book.title = text.title;
+  book.author = text.author;
+  book.years = text.years;
+  book.copyright = text.copyright;
+  book.warnings = text.warnings;
   std::string helpError;
   if (!parse_markup_section(helpText, book, helpError)) {
     error = "help section: " + helpError;
     return false;
   }
-  const std::vector<Unit> units = find_units(flow, package.navigation);
+  // The stretch as a text of its own: its units counted from its start.
+  EpubFlow part;
+  part.paragraphs.assign(text.flow.paragraphs.begin() + static_cast<std::ptrdiff_t>(from),
+                         text.flow.paragraphs.begin() + static_cast<std::ptrdiff_t>(to));
+  std::vector<EpubUnit> units;
+  for (const EpubUnit& u : text.units) {
+    if (u.paragraph >= from && u.paragraph < to) units.push_back(EpubUnit{u.paragraph - from, u.title});
+  }
+  if (units.empty() || units.front().paragraph != 0) {
+    std::u32string title;
+    const std::size_t end = units.empty() ? part.paragraphs.size() : units.front().paragraph;
+    for (std::size_t i = 0; i < end && title.empty(); ++i) title = part.paragraphs[i].headingTitle;
+    units.insert(units.begin(), EpubUnit{0, title});
+  }
   GroupingInput input;
-  for (const FlowParagraph& p : flow.paragraphs) input.paragraphLength.push_back(p.length);
-  for (const Unit& u : units) input.unitStart.push_back(u.paragraph);
+  for (const FlowParagraph& p : part.paragraphs) input.paragraphLength.push_back(p.length);
+  for (const EpubUnit& u : units) input.unitStart.push_back(u.paragraph);
   Grouping grouping;
   if (!group_chapters(input, grouping, error)) return false;
-  assemble(flow, units, grouping, book);
-  cover.path = package.coverPath;
-  if (!cover.path.empty() && !container.read(cover.path, cover.bytes, error)) {
-    book.warnings.push_back("the cover image is left out: " + error);
-    cover = EpubCover{};
-    error.clear();
-  }
+  assemble(part, units, grouping, book);
+  return true;
+}
+
+bool parse_epub_book(std::string_view epub, const PlainOptions& options, std::string_view helpText,
+                     BookSource& book, EpubCover& cover, std::string& error) {
+  EpubText text;
+  if (!read_epub_text(epub, options, text, error)) return false;
+  if (!may_fit_one_book(text.estimate, error)) return false;
+  if (!make_epub_book(text, 0, text.flow.paragraphs.size(), helpText, book, error)) return false;
+  cover = std::move(text.cover);
   return true;
 }
 

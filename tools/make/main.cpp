@@ -135,7 +135,8 @@ bool write_dump(const CompiledBook& book, const std::string& path, std::string& 
 
 // DIR/1, DIR/2, ...: each volume a complete book.
 int make_volumes(const std::string& source, const Arguments& a) {
-  const VolumesResult result = compile_volumes(source, a.plainOptions, a.compile);
+  const VolumesResult result = a.epub ? compile_epub_volumes(source, a.plainOptions, a.compile)
+                                      : compile_volumes(source, a.plainOptions, a.compile);
   for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
   if (!result.ok) return fail(a.input + ": " + result.error);
   std::string error;
