@@ -277,7 +277,7 @@ std::string large_cover_png() {
     for (int x = 0; x < w; ++x) {
       const bool frame = x < 60 || y < 60 || x >= w - 60 || y >= h - 60;
       grey[static_cast<std::size_t>(y) * w + x] =
-          frame ? 20 : static_cast<std::uint8_t>((x + y) * 255 / (w + h));
+          static_cast<std::uint8_t>(frame ? 20 : (x + y) * 255 / (w + h));
     }
   }
   png_image image{};
