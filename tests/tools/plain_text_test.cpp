@@ -44,14 +44,16 @@ TEST(GutenbergText, HeaderAndLicenceAreLeftOutAndTheirTitleAuthorAndStatusKept) 
 }
 
 TEST(PlainEmphasisAndRules, MarksBecomeItalicsAndSignLinesBecomeRules) {
-  const std::string text = "It was _the_ woman, *quite* so; a snake_case name and a lone _ stays.\n\n"
-                           "-----------------------------------------------------\n\n"
-                           "       *       *       *       *       *\n\n" +
-                           paragraphs(30);
+  const std::string text =
+      "It was _the_ woman, *quite* so; a snake_case name and a lone _ stays.\n\n"
+      "-----------------------------------------------------\n\n"
+      "       *       *       *       *       *\n\n" +
+      paragraphs(30);
   const make::CompileResult result = make::compile_plain(text);
   ASSERT_TRUE(result.ok) << result.error;
   const std::string read = read_sections(result.book, 1, 26, "/");
-  EXPECT_EQ(read.rfind("It was /the/ woman, /quite/ so; a snake_case name and a lone _ stays.\n\n\n", 0), 0u) << read;
+  EXPECT_EQ(read.rfind("It was /the/ woman, /quite/ so; a snake_case name and a lone _ stays.\n\n\n", 0), 0u)
+      << read;
   EXPECT_EQ(read.find("---"), std::string::npos);
   EXPECT_EQ(read.find("*"), std::string::npos);
 }
@@ -68,14 +70,16 @@ TEST(TitleLines, TooLongTitleAndAuthorAreShortenedAtAWordWithAWarning) {
   EXPECT_NE(result.warnings[0].find("shortened to"), std::string::npos);
 
   // The same rule for a title found in the text.
-  const make::CompileResult found = make::compile_plain(*given.title + "\n\nby " + *given.author + "\n\n" + paragraphs(30));
+  const make::CompileResult found =
+      make::compile_plain(*given.title + "\n\nby " + *given.author + "\n\n" + paragraphs(30));
   ASSERT_TRUE(found.ok) << found.error;
   EXPECT_EQ(field(found.book.info.titleLine), "The Strange Case Of Dr. Jekyll");
   EXPECT_EQ(found.warnings, result.warnings);
 }
 
 TEST(Characters, GreekAndCyrillicTakeGlyphsFromTheConsoleFontsAndTheRestIsTransliteratedWithOneWarning) {
-  const std::string greek = "\u039F \u03BB\u03CC\u03B3\u03BF\u03C2 \u03BA\u03B1\u03B9 \u03C8\u03C5\u03C7\u03AE.";
+  const std::string greek =
+      "\u039F \u03BB\u03CC\u03B3\u03BF\u03C2 \u03BA\u03B1\u03B9 \u03C8\u03C5\u03C7\u03AE.";
   const std::string cyrillic = "\u0412 \u043D\u0430\u0447\u0430\u043B\u0435 \u0431\u044B\u043B\u043E.";
   const make::CompileResult few = make::compile_plain(greek + "\n\n" + cyrillic + "\n\n" + paragraphs(30));
   ASSERT_TRUE(few.ok) << few.error;
@@ -94,7 +98,8 @@ TEST(Characters, GreekAndCyrillicTakeGlyphsFromTheConsoleFontsAndTheRestIsTransl
       make::compile_plain(many + many + paragraphs(30) + "\u0436\u0436\u0436.\n\n", titled);
   ASSERT_TRUE(result.ok) << result.error;
   ASSERT_EQ(result.warnings.size(), 1u);
-  EXPECT_NE(result.warnings[0].find("U+2500 '\u2500' \u00D72 as \u201C-\u201D"), std::string::npos) << result.warnings[0];
+  EXPECT_NE(result.warnings[0].find("U+2500 '\u2500' \u00D72 as \u201C-\u201D"), std::string::npos)
+      << result.warnings[0];
   EXPECT_EQ(result.warnings[0].find("U+0436"), std::string::npos) << "the most used letter keeps its glyph";
   EXPECT_NE(read_sections(result.book, 26, 26).find("\u0436\u0436\u0436."), std::string::npos);
 }
@@ -109,7 +114,8 @@ TEST(LongWords, AWordOfMoreThan45CharactersIsSplitAcrossEntriesAndReadsBackWhole
   EXPECT_EQ(read_sections(result.book, 1, 26).rfind(longWords + "\n", 0), 0u);
   std::ostringstream dump;
   std::string error;
-  EXPECT_TRUE(make::write_text_dump(result.book.dco, result.book.tco, result.book.info, dump, error)) << error;
+  EXPECT_TRUE(make::write_text_dump(result.book.dco, result.book.tco, result.book.info, dump, error))
+      << error;
 }
 
 TEST(TooLarge, ATextThatCannotFitIsRefusedWithTheLimitAndTheOvershoot) {

@@ -138,8 +138,9 @@ bool build_character_map(const BookSource& book, const PsfFont& unicodeFont, Cha
     for (const char32_t scalar : order) {
       const FirstUse& use = used.at(scalar);
       const auto& slots = slot_order(word_like(scalar, apostropheInWords));
-      const auto free = std::find_if(slots.begin(), slots.end(),
-                                     [&](std::uint8_t c) { return !map.slotTaken[c] && !has_engine_role(c); });
+      const auto free = std::find_if(slots.begin(), slots.end(), [&](std::uint8_t c) {
+        return !map.slotTaken[c] && !has_engine_role(c);
+      });
       const bool glyph = unicodeFont.glyph_for(scalar) != nullptr;
       if (glyph && free != slots.end()) {
         map.slotTaken[*free] = true;

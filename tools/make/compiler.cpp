@@ -16,6 +16,7 @@
 #include "psf_font.h"
 #include "size_estimate.h"
 #include "spelling_coder.h"
+#include "title_fit.h"
 #include "token_stream_writer.h"
 #include "transliteration.h"
 #include "utf8.h"
@@ -308,7 +309,7 @@ VolumesResult compile_epub_volumes(std::string_view epub, const PlainOptions& pl
         if (n > 1) {
           book.warnings.clear();
           book.title =
-              fit_line(volume_title(text.fullTitle, k, n), TitleLineChars, "the title", book.warnings);
+              fit_title_line(volume_title(text.fullTitle, k, n), TitleLineChars, "the title", book.warnings);
         }
         volume = compile_book(book, epub.size() / n, options);
         if (volume.ok) add_picture(text.cover, options, volume);

@@ -12,6 +12,7 @@
 #include "heading_finder.h"
 #include "markup_parser.h"
 #include "size_estimate.h"
+#include "title_fit.h"
 #include "utf8.h"
 #include "xml_tree.h"
 
@@ -152,7 +153,7 @@ void assemble(const EpubFlow& flow, const std::vector<EpubUnit>& units, const Gr
 
 void take_metadata(const EpubPackage& package, const PlainOptions& options, EpubText& text) {
   text.fullTitle = options.title ? from_utf8_lossy(*options.title) : package.title;
-  text.title = fit_line(text.fullTitle, TitleLineChars, "the title", text.warnings);
+  text.title = fit_title_line(text.fullTitle, TitleLineChars, "the title", text.warnings);
   text.author = fit_author(options.author ? from_utf8_lossy(*options.author) : package.author, text.warnings);
   for (std::size_t i = 0; i + 4 <= package.date.size(); ++i) {
     const std::u32string_view four = std::u32string_view(package.date).substr(i, 4);

@@ -24,8 +24,8 @@ bool is_marker(std::string_view line, std::string_view what) {
   if (l.find("project gutenberg") == std::string::npos) return false;
   if (l.rfind("***", 0) == 0 || l.rfind("*** ", 0) == 0) return l.find(what) != std::string::npos;
   // "End of the Project Gutenberg EBook of ..." without the asterisks.
-  return what == "end of th" && (l.rfind("end of the project gutenberg", 0) == 0 ||
-                                 l.rfind("end of project gutenberg", 0) == 0);
+  return what == "end of th" &&
+         (l.rfind("end of the project gutenberg", 0) == 0 || l.rfind("end of project gutenberg", 0) == 0);
 }
 
 // Every line of `text` with its start offset.

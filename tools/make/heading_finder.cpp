@@ -81,45 +81,46 @@ bool listed(const std::array<std::u32string_view, N>& list, std::u32string_view 
 
 // Words that name a division of a book, in the major European languages.
 constexpr std::array<std::u32string_view, 52> Keywords = {
-    U"chapter",  U"book",     U"part",     U"canto",    U"letter",  U"song",    U"psalm",   U"stave",
-    U"volume",   U"act",      U"scene",    U"story",    U"sonnet",  U"adventure", U"lecture", U"section",
-    U"kapitel",  U"buch",     U"teil",     U"brief",    U"gesang",  U"lied",    U"abschnitt", U"akt",
-    U"szene",    U"chapitre", U"livre",    U"partie",   U"lettre",  U"chant",   U"acte",    U"scène",
-    U"tome",     U"capítulo", U"capitulo", U"libro",    U"parte",   U"carta",   U"acto",    U"escena",
-    U"tomo",     U"capitolo", U"lettera",  U"atto",     U"scena",   U"livro",   U"hoofdstuk", U"boek",
-    U"deel",     U"глава",    U"книга",    U"часть"};
+    U"chapter", U"book",     U"part",     U"canto",  U"letter", U"song",      U"psalm",     U"stave",
+    U"volume",  U"act",      U"scene",    U"story",  U"sonnet", U"adventure", U"lecture",   U"section",
+    U"kapitel", U"buch",     U"teil",     U"brief",  U"gesang", U"lied",      U"abschnitt", U"akt",
+    U"szene",   U"chapitre", U"livre",    U"partie", U"lettre", U"chant",     U"acte",      U"scène",
+    U"tome",    U"capítulo", U"capitulo", U"libro",  U"parte",  U"carta",     U"acto",      U"escena",
+    U"tomo",    U"capitolo", U"lettera",  U"atto",   U"scena",  U"livro",     U"hoofdstuk", U"boek",
+    U"deel",    U"глава",    U"книга",    U"часть"};
 
 // Keywords whose plural adds an "s" in a range title.
 constexpr std::array<std::u32string_view, 14> EnglishKeywords = {
-    U"chapter", U"book",   U"part",   U"canto",  U"letter",    U"song",    U"psalm",
-    U"stave",   U"volume", U"act",    U"scene",  U"sonnet",    U"lecture", U"section"};
+    U"chapter", U"book",   U"part", U"canto", U"letter", U"song",    U"psalm",
+    U"stave",   U"volume", U"act",  U"scene", U"sonnet", U"lecture", U"section"};
 
 constexpr std::array<std::u32string_view, 88> NumberWords = {
-    U"one",      U"two",       U"three",     U"four",      U"five",     U"six",       U"seven",    U"eight",
-    U"nine",     U"ten",       U"eleven",    U"twelve",    U"thirteen", U"fourteen",  U"fifteen",  U"sixteen",
-    U"seventeen", U"eighteen", U"nineteen",  U"twenty",    U"thirty",   U"forty",     U"fifty",    U"first",
-    U"second",   U"third",     U"fourth",    U"fifth",     U"sixth",    U"seventh",   U"eighth",   U"ninth",
-    U"tenth",    U"eleventh",  U"twelfth",   U"last",      U"final",    U"erste",     U"erstes",   U"erster",
-    U"zweite",   U"zweites",   U"zweiter",   U"dritte",    U"drittes",  U"dritter",   U"vierte",   U"viertes",
-    U"fünfte",   U"fünftes",   U"sechste",   U"sechstes",  U"letzte",   U"letztes",   U"premier",  U"première",
-    U"deuxième", U"seconde",   U"troisième", U"quatrième", U"cinquième", U"sixième",  U"dernier",  U"dernière",
-    U"primero",  U"primera",   U"segundo",   U"segunda",   U"tercero",  U"tercera",   U"cuarto",   U"cuarta",
-    U"quinto",   U"quinta",    U"último",    U"primo",     U"prima",    U"secondo",   U"terzo",    U"terza",
-    U"quarto",   U"ultimo",    U"eins",      U"zwei",      U"drei",     U"un",        U"deux",     U"uno"};
+    U"one",       U"two",      U"three",     U"four",      U"five",      U"six",      U"seven",   U"eight",
+    U"nine",      U"ten",      U"eleven",    U"twelve",    U"thirteen",  U"fourteen", U"fifteen", U"sixteen",
+    U"seventeen", U"eighteen", U"nineteen",  U"twenty",    U"thirty",    U"forty",    U"fifty",   U"first",
+    U"second",    U"third",    U"fourth",    U"fifth",     U"sixth",     U"seventh",  U"eighth",  U"ninth",
+    U"tenth",     U"eleventh", U"twelfth",   U"last",      U"final",     U"erste",    U"erstes",  U"erster",
+    U"zweite",    U"zweites",  U"zweiter",   U"dritte",    U"drittes",   U"dritter",  U"vierte",  U"viertes",
+    U"fünfte",    U"fünftes",  U"sechste",   U"sechstes",  U"letzte",    U"letztes",  U"premier", U"première",
+    U"deuxième",  U"seconde",  U"troisième", U"quatrième", U"cinquième", U"sixième",  U"dernier", U"dernière",
+    U"primero",   U"primera",  U"segundo",   U"segunda",   U"tercero",   U"tercera",  U"cuarto",  U"cuarta",
+    U"quinto",    U"quinta",   U"último",    U"primo",     U"prima",     U"secondo",  U"terzo",   U"terza",
+    U"quarto",    U"ultimo",   U"eins",      U"zwei",      U"drei",      U"un",       U"deux",    U"uno"};
 
 // Headings that stand alone as one word.
 constexpr std::array<std::u32string_view, 22> SingleWordHeadings = {
-    U"preface",    U"introduction", U"prologue",   U"epilogue",   U"conclusion", U"appendix",
-    U"foreword",   U"afterword",    U"postscript", U"vorwort",    U"einleitung", U"nachwort",
-    U"préface",    U"avant-propos", U"épilogue",   U"prólogo",    U"epílogo",    U"introducción",
+    U"preface",    U"introduction", U"prologue",   U"epilogue", U"conclusion", U"appendix",
+    U"foreword",   U"afterword",    U"postscript", U"vorwort",  U"einleitung", U"nachwort",
+    U"préface",    U"avant-propos", U"épilogue",   U"prólogo",  U"epílogo",    U"introducción",
     U"prefazione", U"introduzione", U"prologo",    U"epilogo"};
 
 constexpr std::array<std::u32string_view, 10> ContentsWords = {
-    U"contents",         U"table of contents", U"inhalt",  U"inhaltsverzeichnis", U"table des matières",
-    U"table des matieres", U"índice",          U"indice",  U"sommaire",           U"содержание"};
+    U"contents",           U"table of contents",  U"inhalt", U"inhaltsverzeichnis",
+    U"table des matières", U"table des matieres", U"índice", U"indice",
+    U"sommaire",           U"содержание"};
 
-constexpr std::array<std::u32string_view, 8> Articles = {U"the",  U"der", U"die", U"das",
-                                                          U"le",   U"la",  U"el",  U"il"};
+constexpr std::array<std::u32string_view, 8> Articles = {U"the", U"der", U"die", U"das",
+                                                         U"le",  U"la",  U"el",  U"il"};
 
 int roman_value(std::u32string_view s) {
   if (s.empty() || s.size() > 9) return 0;
@@ -127,14 +128,36 @@ int roman_value(std::u32string_view s) {
   for (auto it = s.rbegin(); it != s.rend(); ++it) {
     int v = 0;
     switch (*it) {
-      case U'I': case U'i': v = 1; break;
-      case U'V': case U'v': v = 5; break;
-      case U'X': case U'x': v = 10; break;
-      case U'L': case U'l': v = 50; break;
-      case U'C': case U'c': v = 100; break;
-      case U'D': case U'd': v = 500; break;
-      case U'M': case U'm': v = 1000; break;
-      default: return 0;
+      case U'I':
+      case U'i':
+        v = 1;
+        break;
+      case U'V':
+      case U'v':
+        v = 5;
+        break;
+      case U'X':
+      case U'x':
+        v = 10;
+        break;
+      case U'L':
+      case U'l':
+        v = 50;
+        break;
+      case U'C':
+      case U'c':
+        v = 100;
+        break;
+      case U'D':
+      case U'd':
+        v = 500;
+        break;
+      case U'M':
+      case U'm':
+        v = 1000;
+        break;
+      default:
+        return 0;
     }
     total += v < previous ? -v : v;
     previous = std::max(previous, v);
@@ -145,7 +168,8 @@ int roman_value(std::u32string_view s) {
 // The value of a numeral label ("XII.", "12", "iv:"), 0 when the word is none.
 // Small Roman numerals count only in a label after a keyword.
 int numeral_value(std::u32string_view word, bool smallRoman) {
-  while (!word.empty() && (word.back() == U'.' || word.back() == U':' || word.back() == U')')) word.remove_suffix(1);
+  while (!word.empty() && (word.back() == U'.' || word.back() == U':' || word.back() == U')'))
+    word.remove_suffix(1);
   if (word.empty()) return 0;
   if (std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }))
     return word.size() <= 3 ? std::stoi(to_utf8(word)) : 0;
@@ -243,7 +267,9 @@ std::u32string contents_key(std::u32string_view line) {
 }
 
 struct Contents {
-  std::size_t begin = 0, end = 0;  // the contents' paragraphs, its title included  // the first paragraph after the contents
+  std::size_t
+      begin = 0,
+      end = 0;  // the contents' paragraphs, its title included  // the first paragraph after the contents
   std::vector<std::u32string> entries;
 };
 
@@ -284,7 +310,8 @@ std::u32string join_lines(const std::vector<std::u32string_view>& lines) {
     const std::u32string next = plain_of(lines[i]);
     const char32_t last = title.empty() ? U' ' : title.back();
     const Words words = words_of(title);
-    const bool label = !words.empty() && last != U'.' && last != U':' && numeral_value(words.back(), true) > 0;
+    const bool label =
+        !words.empty() && last != U'.' && last != U':' && numeral_value(words.back(), true) > 0;
     title += label ? U". " : U" ";
     title += next;
   }
@@ -320,7 +347,8 @@ std::optional<Heading> spread_heading(const std::vector<TextParagraph>& paragrap
   };
   if (paragraphs[p].blankBefore < 2 || !short_capitals(p)) return std::nullopt;
   std::size_t end = p + 1;
-  while (end < paragraphs.size() && end - p < 6 && paragraphs[end].blankBefore == 1 && short_capitals(end)) ++end;
+  while (end < paragraphs.size() && end - p < 6 && paragraphs[end].blankBefore == 1 && short_capitals(end))
+    ++end;
   if (end - p < 2) return std::nullopt;
   std::u32string title = plain_of(paragraphs[p].lines[0]);
   for (std::size_t i = p + 1; i < end; ++i) title += U" " + plain_of(paragraphs[i].lines[0]);
@@ -350,7 +378,8 @@ std::optional<Heading> heading_at(const std::vector<TextParagraph>& paragraphs, 
   const auto level = classify(para.lines[0], para.blankBefore);
   if (p >= contents.end && !h.title.empty() && h.title.size() <= 60 && !ends_a_fragment(h.title)) {
     const std::u32string key = contents_key(para.lines[0]);
-    if (key.size() >= 3 && std::find(contents.entries.begin(), contents.entries.end(), key) != contents.entries.end())
+    if (key.size() >= 3 &&
+        std::find(contents.entries.begin(), contents.entries.end(), key) != contents.entries.end())
       return h;  // named by the contents
   }
   if (!level) return std::nullopt;
@@ -384,11 +413,17 @@ void choose_chapter_level(std::vector<Heading>& headings) {
 
 }  // namespace
 
+bool is_keyword_heading(std::u32string_view line) {
+  const std::u32string plain = plain_of(line);
+  return !plain.empty() && plain.size() <= 60 && !ends_a_fragment(plain) && keyword_heading(words_of(plain));
+}
+
 bool is_chapter_heading(std::u32string_view line, int blankLinesBefore) {
   return classify(line, blankLinesBefore).has_value();
 }
 
-std::vector<Heading> find_headings(const std::vector<TextParagraph>& paragraphs, const HeadingOptions& options) {
+std::vector<Heading> find_headings(const std::vector<TextParagraph>& paragraphs,
+                                   const HeadingOptions& options) {
   std::vector<Heading> headings;
   if (options.pattern) {
     for (std::size_t p = 0; p < paragraphs.size(); ++p) {
@@ -421,12 +456,13 @@ std::u32string shorten_at_word(std::u32string_view text, std::size_t limit) {
   if (cut == std::u32string_view::npos || cut < limit / 2) return std::u32string(text.substr(0, limit));
   Words words = words_of(text.substr(0, cut));
   static constexpr std::array<std::u32string_view, 20> dangling = {
-      U"a",  U"an", U"the", U"of", U"and", U"or",  U"in",  U"on",  U"to",  U"with",
-      U"by", U"at", U"for", U"de", U"la",  U"le",  U"der", U"die", U"und", U"et"};
+      U"a",  U"an", U"the", U"of", U"and", U"or", U"in",  U"on",  U"to",  U"with",
+      U"by", U"at", U"for", U"de", U"la",  U"le", U"der", U"die", U"und", U"et"};
   while (words.size() > 1 && listed(dangling, key_of(words.back()))) words.pop_back();
   std::u32string out;
   for (const std::u32string_view w : words) out += (out.empty() ? U"" : U" ") + std::u32string(w);
-  while (!out.empty() && std::u32string_view(U",;:-\u2013\u2014").find(out.back()) != std::u32string_view::npos)
+  while (!out.empty() &&
+         std::u32string_view(U",;:-\u2013\u2014").find(out.back()) != std::u32string_view::npos)
     out.pop_back();
   return out;
 }

@@ -34,7 +34,7 @@ enum class HeadingLevel : std::uint8_t {
 };
 
 struct Heading {
-  std::size_t paragraph = 0;  // first paragraph of the heading
+  std::size_t paragraph = 0;   // first paragraph of the heading
   std::size_t paragraphs = 1;  // paragraphs it spans (a run of short capital lines)
   std::u32string title;        // as the go-to menu shows it, markup marks removed
   HeadingLevel level = HeadingLevel::Named;
@@ -49,11 +49,16 @@ struct HeadingOptions {
 };
 
 // The chapter headings of the text, in order.
-std::vector<Heading> find_headings(const std::vector<TextParagraph>& paragraphs, const HeadingOptions& options);
+std::vector<Heading> find_headings(const std::vector<TextParagraph>& paragraphs,
+                                   const HeadingOptions& options);
 
 // Whether one line, standing alone, reads as a heading by its form alone
 // (`blankLinesBefore` decides for a line in capitals).
 bool is_chapter_heading(std::u32string_view line, int blankLinesBefore);
+
+// Whether a line is a keyword heading ("CHAPTER IV", "Kapitel 3"), which
+// begins a chapter even when the text runs on below it without a blank line.
+bool is_keyword_heading(std::u32string_view line);
 
 // A title of a range of headings, "Letters 1 – 9", "XI – XIX", or the two
 // titles joined, within `limit` characters.

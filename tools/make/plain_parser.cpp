@@ -9,6 +9,7 @@
 #include "gutenberg_text.h"
 #include "heading_finder.h"
 #include "markup_parser.h"
+#include "title_fit.h"
 #include "utf8.h"
 
 namespace folian::make {
@@ -56,6 +57,18 @@ std::vector<PlainParagraph> split_paragraphs(const std::vector<SourceLine>& line
     blanks = 0;
     paragraphs.back().lines.push_back(&line);
     paragraphs.back().length += trim(line.text).size() + 1;
+  }
+  // "CHAPTER IV" with the text straight below it: the heading stands alone.
+  // (Two lines can be one heading over two lines, so only longer paragraphs.)
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    PlainParagraph& para = paragraphs[p];
+    if (para.lines.size() < 3 || !is_keyword_heading(para.lines[0]->text)) continue;
+    PlainParagraph rest;
+    rest.lines.assign(para.lines.begin() + 1, para.lines.end());
+    rest.length = para.length - trim(para.lines[0]->text).size() - 1;
+    para.lines.resize(1);
+    para.length -= rest.length;
+    paragraphs.insert(paragraphs.begin() + static_cast<std::ptrdiff_t>(p) + 1, std::move(rest));
   }
   return paragraphs;
 }
@@ -170,58 +183,6 @@ void paragraph_blocks(const PlainParagraph& p, bool sectionStart, std::vector<Bl
   blocks.push_back(std::move(b));
 }
 
-std::u32string in_quotes(std::u32string_view text) {
-  return U"\u201C" + std::u32string(text) + U"\u201D";
-}
-
-}  // namespace
-
-std::u32string fit_line(std::u32string_view text, std::size_t limit, const char* what,
-                        std::vector<std::string>& warnings) {
-  text = trim(text);
-  if (text.size() <= limit) return std::u32string(text);
-  const std::u32string shortened = shorten_at_word(text, limit);
-  warnings.push_back(std::string(what) + " " + to_utf8(in_quotes(text)) + " has " +
-                     std::to_string(text.size()) + " characters and " + std::to_string(limit) +
-                     " fit on the title screen; shortened to " + to_utf8(in_quotes(shortened)));
-  return shortened;
-}
-
-// An author's name that is too long loses what follows a comma ("Knt."),
-// then keeps its last name whole with the names before it as initials
-// ("R. L. Stevenson"), before anything is cut.
-std::u32string fit_author(std::u32string_view given, std::vector<std::string>& warnings) {
-  std::u32string name;
-  for (const char32_t c : trim(given)) {
-    if (c != U'_' && c != U'*') name.push_back(c);
-  }
-  if (name.size() <= AuthorLineChars) return name;
-  const std::u32string_view beforeComma = trim(std::u32string_view(name).substr(0, name.find(U',')));
-  std::vector<std::u32string> words;
-  std::size_t i = 0;
-  while (i < beforeComma.size()) {
-    while (i < beforeComma.size() && is_space(beforeComma[i])) ++i;
-    const std::size_t start = i;
-    while (i < beforeComma.size() && !is_space(beforeComma[i])) ++i;
-    if (i > start) words.emplace_back(beforeComma.substr(start, i - start));
-  }
-  std::u32string shortened(beforeComma);
-  for (std::size_t w = 0; shortened.size() > AuthorLineChars && w + 1 < words.size(); ++w) {
-    words[w] = words[w].substr(0, 1) + U".";
-    if (w + 2 < words.size()) continue;  // every given name becomes an initial
-    shortened.clear();
-    for (const std::u32string& word : words) shortened += (shortened.empty() ? U"" : U" ") + word;
-  }
-  if (shortened.empty() || shortened.size() > AuthorLineChars)
-    return fit_line(name, AuthorLineChars, "the author", warnings);
-  warnings.push_back("the author " + to_utf8(in_quotes(name)) + " has " + std::to_string(name.size()) +
-                     " characters and " + std::to_string(AuthorLineChars) +
-                     " fit on the title screen; shortened to " + to_utf8(in_quotes(shortened)));
-  return shortened;
-}
-
-namespace {
-
 struct TitleLines {
   std::u32string title, author, years, copyright;
 };
@@ -251,7 +212,7 @@ TitleLines find_title_lines(const std::vector<PlainParagraph>& paragraphs, const
 void detect_title_lines(const std::vector<PlainParagraph>& paragraphs, const GutenbergParts& gutenberg,
                         const PlainOptions& options, BookSource& book) {
   const TitleLines t = find_title_lines(paragraphs, gutenberg, options);
-  book.title = fit_line(t.title, TitleLineChars, "the title", book.warnings);
+  book.title = fit_title_line(t.title, TitleLineChars, "the title", book.warnings);
   book.author = fit_author(t.author, book.warnings);
   book.years = t.years;
   book.copyright = t.copyright;

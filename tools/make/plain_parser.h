@@ -24,16 +24,6 @@ struct PlainOptions {
 bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::string_view helpText,
                       BookSource& book, std::string& error);
 
-// A title-screen line that is too long, cut at a word boundary, with a
-// warning; the same rule for every input and for a line given by the user.
-std::u32string fit_line(std::u32string_view text, std::size_t limit, const char* what,
-                        std::vector<std::string>& warnings);
-
-// An author's name that is too long loses what follows a comma ("Knt."),
-// then keeps its last name whole with the names before it as initials
-// ("R. L. Stevenson"), before anything is cut.
-std::u32string fit_author(std::u32string_view given, std::vector<std::string>& warnings);
-
 // What splitting a text into volumes needs to know of it: the title-screen
 // lines as found (not yet fitted), the text without a Gutenberg header and
 // licence, and where in that text chapters may begin: the byte offsets of the
@@ -46,8 +36,7 @@ struct PlainOutline {
   std::vector<std::size_t> paragraphOffsets;  // into `body`, ascending
 };
 
-bool outline_plain(std::string_view utf8, const PlainOptions& options, PlainOutline& outline,
-                   std::string& error);
+bool outline_plain(std::string_view utf8, const PlainOptions& options, PlainOutline& outline, std::string& error);
 
 inline constexpr const char* PlainCopyrightLine = "The text of this book is no longer in copyright.";
 inline constexpr const char* GutenbergCopyrightLine =

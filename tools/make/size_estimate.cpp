@@ -15,7 +15,8 @@ bool is_word_byte(unsigned char c) {
 
 std::string thousands(std::size_t n) {
   std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+    digits.insert(static_cast<std::size_t>(i), ",");
   return digits;
 }
 
@@ -54,8 +55,9 @@ bool may_fit_one_book(const SizeEstimate& e, std::string& error) {
   if (e.leastTokenStreamBytes <= RawDataBytes) return true;
   error = "the text is too large for one book: its " + thousands(e.wordRuns) + " words need at least " +
           thousands(e.leastTokenStreamBytes) + " token stream bytes, " +
-          thousands(e.leastTokenStreamBytes - RawDataBytes) + " over the limit of " + thousands(RawDataBytes) +
-          "; --volumes splits it into at least " + std::to_string(least_volumes(e)) + " books";
+          thousands(e.leastTokenStreamBytes - RawDataBytes) + " over the limit of " +
+          thousands(RawDataBytes) + "; --volumes splits it into at least " +
+          std::to_string(least_volumes(e)) + " books";
   return false;
 }
 

@@ -13,7 +13,7 @@ namespace folian::make {
 
 struct SizeEstimate {
   std::size_t bytes = 0;
-  std::size_t wordRuns = 0;    // runs of letters and digits
+  std::size_t wordRuns = 0;  // runs of letters and digits
   std::size_t leastTokens = 0;
   std::size_t leastTokenStreamBytes = 0;
 };

@@ -100,7 +100,8 @@ void push_word(const std::vector<Item>& items, std::size_t from, std::size_t to,
   for (std::size_t start = from; start < to; start += SpellingCharsMax) {
     const std::size_t end = std::min(to, start + SpellingCharsMax);
     if (start > from) {
-      out.push_back(BookToken{std::string(WordJoin), TokenKind::Punctuation, items[start].line, items[start].column});
+      out.push_back(
+          BookToken{std::string(WordJoin), TokenKind::Punctuation, items[start].line, items[start].column});
     }
     BookToken token{{}, TokenKind::Word, items[start].line, items[start].column};
     for (std::size_t k = start; k < end; ++k) token.bytes.push_back(static_cast<char>(items[k].byte));

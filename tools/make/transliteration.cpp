@@ -16,12 +16,21 @@ namespace {
 std::u32string own_table(char32_t c) {
   if (c >= 0x2190 && c <= 0x21FF) {
     switch (c) {
-      case 0x2190: case 0x21D0: return U"<-";
-      case 0x2192: case 0x21D2: return U"->";
-      case 0x2191: return U"^";
-      case 0x2193: return U"v";
-      case 0x2194: case 0x21D4: return U"<->";
-      default: return U"->";
+      case 0x2190:
+      case 0x21D0:
+        return U"<-";
+      case 0x2192:
+      case 0x21D2:
+        return U"->";
+      case 0x2191:
+        return U"^";
+      case 0x2193:
+        return U"v";
+      case 0x2194:
+      case 0x21D4:
+        return U"<->";
+      default:
+        return U"->";
     }
   }
   if (c >= 0x2500 && c <= 0x257F) {
