@@ -1,8 +1,9 @@
 // The book compiler's speed and memory: whole corpus books through --plain
 // (the largest that fits the limits must compile in at most 5 s), the sample
-// book, and texts too large for a book, which must be refused at once. Every
-// run reports its peak of allocated memory per byte of input (at most 30),
-// counted by the allocation functions below.
+// book, texts too large for a book, which must be refused at once, and a
+// corpus text as an EPUB against --plain of the same text. Every run reports
+// its peak of allocated memory per byte of input (at most 30), counted by the
+// allocation functions below.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +11,8 @@
 #include <new>
 
 #include "compiler.h"
+#include "epub_parser.h"
+#include "tools/epub_fixtures.h"
 #include "tools/tool_fixtures.h"
 
 namespace {
@@ -112,6 +115,47 @@ void compile_sample_book(benchmark::State& state) {
   });
 }
 
+// jekyll.txt as an EPUB with a document and a table-of-contents entry per
+// heading; the same text through --plain is compile_corpus_book/jekyll.
+void compile_corpus_epub(benchmark::State& state) {
+  const std::filesystem::path path = testing::corpus_dir() / "jekyll.txt";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  std::vector<std::string> headings;
+  const std::string epub =
+      testing::zip_tree(testing::epub_files(testing::corpus_epub(testing::read_text(path), headings)));
+  measure_peak(state, epub.size(), [&] {
+    const make::CompileResult result = make::compile_epub(epub);
+    if (!result.ok) state.SkipWithError(result.error.c_str());
+    benchmark::DoNotOptimize(result.book.tco.data());
+  });
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * epub.size()));
+}
+
+// The EPUB reader alone: container, package, XHTML and grouping into the
+// book model, without the compile that follows.
+void read_corpus_epub(benchmark::State& state) {
+  const std::filesystem::path path = testing::corpus_dir() / "jekyll.txt";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  std::vector<std::string> headings;
+  const std::string epub =
+      testing::zip_tree(testing::epub_files(testing::corpus_epub(testing::read_text(path), headings)));
+  const std::string help(make::standard_help_text());
+  for (auto _ : state) {
+    make::BookSource book;
+    make::EpubCover cover;
+    std::string error;
+    if (!make::parse_epub_book(epub, {}, help, book, cover, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(book.sections.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * epub.size()));
+}
+
 BENCHMARK_CAPTURE(compile_corpus_book, jekyll, "jekyll.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(compile_corpus_book, sonnets, "sonnets.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(compile_corpus_book, opticks, "opticks.txt")->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -119,6 +163,8 @@ BENCHMARK_CAPTURE(compile_corpus_book, sherlock, "sherlock.txt")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(compile_sample_book)->Unit(benchmark::kMillisecond);
+BENCHMARK(compile_corpus_epub)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_corpus_epub)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(refuse_too_large, prose_8MB, "prose_8MB")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(refuse_too_large, prose_1MB, "prose_1MB")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(refuse_too_large, one_line_8MB, "one_line_8MB")

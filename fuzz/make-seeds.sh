@@ -4,8 +4,9 @@
 # each target gets the part of the files it reads.
 #   fuzz/make-seeds.sh FOLIAN-MAKE OUT-DIR
 # gives OUT-DIR/vocabulary, token_stream, font_patch, book_info, picture and
-# terminal_answers, and OUT-DIR/reader: the files of fuzz/reader_book.txt (the book reader_fuzz has
-# built in) as that target's parts, with a configuration that holds bookmarks.
+# terminal_answers, epub (a small EPUB, its entries stored so that mutations reach
+# the XML), and OUT-DIR/reader: the files of fuzz/reader_book.txt (the book reader_fuzz
+# has built in) as that target's parts, with a configuration that holds bookmarks.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 FOLIAN-MAKE OUT-DIR" >&2
@@ -81,4 +82,39 @@ printf '\033[4;384;720t\033[?63;1;2;4;6;9;15;22c' >"$out/terminal_answers/xterm-
 printf '\033_Gi=31;OK\033\\\033[4;600;800t\033[?62;c' >"$out/terminal_answers/kitty"
 printf 'j\033[6~\033[?1;2c' >"$out/terminal_answers/tmux-and-keys"
 printf '\033[?62;4\377\033_Gi=31;E\377' >"$out/terminal_answers/cut-short"
+# An EPUB with a table of contents, notes, verse, a list, a table, CSS and a
+# cover, every entry stored.
+mkdir -p "$out/epub"
+python3 - "$out/epub/small.epub" "$work/ramp.png" <<'PY'
+import sys, zipfile
+cover = open(sys.argv[2], "rb").read()
+z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED)
+z.writestr("mimetype", "application/epub+zip")
+z.writestr("META-INF/container.xml", '<?xml version="1.0"?><container version="1.0" '
+           'xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile '
+           'full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>')
+head = ('<?xml version="1.0"?><html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops">'
+        '<head><title>T</title><style>.c { text-align: center }</style></head><body>')
+items, spine, nav = "", "", ""
+for c in range(18):
+    body = "<h1 id='h'>Chapter %d</h1><p>Text <em>of</em> it<a epub:type='noteref' href='#n%d'>1</a>.</p>" % (c, c)
+    body += "<aside epub:type='footnote' id='n%d'><p>A note.</p></aside>" % c
+    if c % 3 == 0:
+        body += "<div class='poem'><p>Line one<br/>Line two</p></div><p class='c'>* * *</p>"
+    if c % 3 == 1:
+        body += "<ul><li>One</li><li>Two</li></ul><table><tr><td>a</td><td>b</td></tr></table><hr/>"
+    z.writestr("OEBPS/c%d.xhtml" % c, head + body + "<p>More.</p></body></html>")
+    items += '<item id="c%d" href="c%d.xhtml" media-type="application/xhtml+xml"/>' % (c, c)
+    spine += '<itemref idref="c%d"/>' % c
+    nav += '<li><a href="c%d.xhtml#h">Chapter %d</a></li>' % (c, c)
+z.writestr("OEBPS/nav.xhtml", head + '<nav epub:type="toc"><ol>' + nav + "</ol></nav></body></html>")
+z.writestr("OEBPS/cover.png", cover)
+z.writestr("OEBPS/content.opf", '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" '
+           'version="3.0"><metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Seed</dc:title>'
+           '<dc:creator>Me</dc:creator><dc:date>2001</dc:date></metadata><manifest>'
+           '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>'
+           '<item id="cover" href="cover.png" media-type="image/png" properties="cover-image"/>' + items +
+           "</manifest><spine>" + spine + "</spine></package>")
+z.close()
+PY
 echo "seeds in $out"

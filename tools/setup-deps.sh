@@ -3,8 +3,9 @@
 # As root it runs apt-get; otherwise it prints the one line to run.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libicu-dev libsdl2-dev libncurses-dev libcups2-dev cups xvfb console-data
-  console-setup-linux tmux xz-utils python3 groff-base man-db dpkg-dev)
+  libpng-dev zlib1g-dev libicu-dev libzip-dev libxml2-dev libjpeg-dev pkg-config libsdl2-dev
+  libncurses-dev libcups2-dev cups xvfb console-data console-setup-linux tmux xz-utils python3
+  groff-base man-db dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

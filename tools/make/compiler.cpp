@@ -6,6 +6,8 @@
 #include "book_tokens.h"
 #include "character_map.h"
 #include "compile_steps.h"
+#include "epub_parser.h"
+#include "fitted_picture.h"
 #include "folian_limits.h"
 #include "heading_finder.h"
 #include "help_check.h"
@@ -14,6 +16,7 @@
 #include "psf_font.h"
 #include "size_estimate.h"
 #include "spelling_coder.h"
+#include "title_fit.h"
 #include "token_stream_writer.h"
 #include "transliteration.h"
 #include "utf8.h"
@@ -225,6 +228,114 @@ VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain,
   out.volumes.clear();
   out.error =
       "the text cannot be cut into at most " + std::to_string(VolumesMax) + " volumes that each fit a book";
+  return out;
+}
+
+namespace {
+
+// A compiled book gets the picture: --picture, or else the EPUB's cover.
+void add_picture(const EpubCover& cover, const CompileOptions& options, CompileResult& result) {
+  if (!options.picturePath.empty()) {
+    result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
+  } else if (!cover.bytes.empty()) {
+    std::string why;
+    if (!compile_fitted_picture(cover.bytes, result.book.pco, why)) {
+      result.book.pco.clear();
+      result.warnings.push_back("the cover " + cover.path + " is left out: " + why);
+    }
+  }
+}
+
+// Where each paragraph of the EPUB's text begins, in characters.
+std::vector<std::size_t> paragraph_offsets(const EpubFlow& flow) {
+  std::vector<std::size_t> at;
+  std::size_t offset = 0;
+  for (const FlowParagraph& p : flow.paragraphs) {
+    at.push_back(offset);
+    offset += p.length + 1;
+  }
+  at.push_back(offset);
+  return at;
+}
+
+}  // namespace
+
+CompileResult compile_epub(std::string_view epub, const PlainOptions& plain, const CompileOptions& options) {
+  CompileResult result;
+  EpubText text;
+  if (!read_epub_text(epub, plain, text, result.error)) return result;
+  if (!may_fit_one_book(text.estimate, result.error)) {
+    result.warnings = text.warnings;
+    result.tooLarge = true;
+    return result;
+  }
+  BookSource book;
+  const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
+  if (!make_epub_book(text, 0, text.flow.paragraphs.size(), help, book, result.error)) return result;
+  result = compile_book(book, epub.size(), options);
+  if (result.tooLarge && result.error.find("--volumes") == std::string::npos)
+    result.error += "; --volumes splits the book into books that fit";
+  if (result.ok) add_picture(text.cover, options, result);
+  return result;
+}
+
+VolumesResult compile_epub_volumes(std::string_view epub, const PlainOptions& plain,
+                                   const CompileOptions& options) {
+  VolumesResult out;
+  EpubText text;
+  if (!read_epub_text(epub, plain, text, out.error)) return out;
+  const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
+  const std::vector<std::size_t> at = paragraph_offsets(text.flow);
+  const std::size_t paragraphs = text.flow.paragraphs.size(), length = at.back();
+  std::vector<std::size_t> unitOffsets;
+  for (const EpubUnit& u : text.units) unitOffsets.push_back(at[u.paragraph]);
+  const std::vector<std::size_t> paragraphOffsets(at.begin(), at.end() - 1);
+  const auto paragraph_at = [&](std::size_t offset) {
+    return static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), offset) - at.begin());
+  };
+  const std::size_t least = std::max<std::size_t>(1, least_volumes(text.estimate));
+  for (std::size_t n = least; n <= VolumesMax; ++n) {
+    const bool byChapter = unitOffsets.size() >= n;
+    const std::vector<std::size_t> cuts = volume_cuts(byChapter ? unitOffsets : paragraphOffsets, n, length);
+    if (cuts.empty()) break;
+    out.volumes.clear();
+    out.warnings = text.warnings;
+    bool tooLarge = false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      BookSource book;
+      const std::size_t from = paragraph_at(cuts[k - 1]), to = std::min(paragraphs, paragraph_at(cuts[k]));
+      CompileResult volume;
+      if (make_epub_book(text, from, to, help, book, volume.error)) {
+        if (n > 1) {
+          book.warnings.clear();
+          book.title =
+              fit_title_line(volume_title(text.fullTitle, k, n), TitleLineChars, "the title", book.warnings);
+        }
+        volume = compile_book(book, epub.size() / n, options);
+        if (volume.ok) add_picture(text.cover, options, volume);
+      }
+      for (const std::string& w : volume.warnings) {
+        if (std::find(out.warnings.begin(), out.warnings.end(), w) == out.warnings.end())
+          out.warnings.push_back(w);
+      }
+      if (!volume.ok && volume.tooLarge) {
+        tooLarge = true;
+        break;
+      }
+      if (!volume.ok) {
+        out.error = "volume " + std::to_string(k) + " of " + std::to_string(n) + ": " + volume.error;
+        return out;
+      }
+      out.volumes.push_back(std::move(volume));
+    }
+    if (!tooLarge) {
+      out.ok = true;
+      return out;
+    }
+  }
+  out.volumes.clear();
+  out.error =
+      "the EPUB cannot be cut into at most " + std::to_string(VolumesMax) + " volumes that each fit a book";
   return out;
 }
 

@@ -50,10 +50,10 @@ struct CompiledBook {
 
 struct CompileResult {
   bool ok = false;
-  std::string error;  // "line L, column C: ..." where the source is at fault
-  std::vector<std::string> warnings;  // what the compiler changed for the book to fit
+  std::string error;                    // "line L, column C: ..." where the source is at fault
+  std::vector<std::string> warnings;    // what the compiler changed for the book to fit
   std::vector<ChapterSource> chapters;  // the 16 chapters: first section, title, source line
-  bool tooLarge = false;                 // refused for a limit of the book's size
+  bool tooLarge = false;                // refused for a limit of the book's size
   CompiledBook book;
 };
 
@@ -67,12 +67,20 @@ struct VolumesResult {
 CompileResult compile_source(std::string_view utf8, const CompileOptions& options = {});
 CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain = {},
                             const CompileOptions& options = {});
+// An EPUB file's bytes. Its cover becomes the picture unless `options` names
+// one; a cover that cannot be made into a picture is left out with a warning.
+CompileResult compile_epub(std::string_view epub, const PlainOptions& plain = {},
+                           const CompileOptions& options = {});
 
 inline constexpr std::size_t VolumesMax = 99;
 
 // A plain text too large for one book becomes as many books as it needs, cut at
 // chapter boundaries (at paragraphs where it has too few chapters), each a
 // complete book whose title says "Volume K of N".
+// An EPUB too large for one book, cut the same way at its table-of-contents
+// entries (or headings); every volume gets the cover.
+VolumesResult compile_epub_volumes(std::string_view epub, const PlainOptions& plain = {},
+                                   const CompileOptions& options = {});
 VolumesResult compile_volumes(std::string_view utf8, const PlainOptions& plain = {},
                               const CompileOptions& options = {});
 

@@ -1,10 +1,12 @@
-// folian-make: compiles a book source, or any plain text, into the reader's
-// files FOLIAN.DCO, FOLIAN.TCO and FOLIAN.BKI.
+// folian-make: compiles a book source, any plain text or an EPUB into the
+// reader's files FOLIAN.DCO, FOLIAN.TCO and FOLIAN.BKI.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "compiler.h"
+#include "epub_container.h"
 #include "size_estimate.h"
 #include "text_dump.h"
 #include "text_file.h"
@@ -19,14 +21,22 @@ constexpr const char* Usage =
     "usage: folian-make BOOK.txt -o DIR [--text FILE] [--stats] [--chapters]\n"
     "       folian-make --plain TEXT.txt -o DIR [--title T] [--author A] [--years Y] [--text FILE] "
     "[--picture PNG] [--stats] [--chapters] [--chapter-pattern REGEX] [--volumes]\n"
+    "       folian-make BOOK.epub -o DIR [--title T] [--author A] [--years Y] [--text FILE] [--picture PNG] "
+    "[--stats] [--chapters] [--volumes]\n"
     "options: --help-section FILE  --display-font PSF  --unicode-font PSF\n";
 
 struct Arguments {
-  bool plain = false, stats = false, chapters = false, volumes = false;
+  bool plain = false, epub = false, stats = false, chapters = false, volumes = false;
   std::string input, outputDir, textFile, helpFile;
   PlainOptions plainOptions;
   CompileOptions compile;
 };
+
+bool names_an_epub(const std::string& path) {
+  std::string extension = fs::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".epub";
+}
 
 bool parse_arguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
@@ -39,6 +49,8 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
     std::string v;
     if (arg == "--plain") {
       a.plain = true;
+    } else if (arg == "--epub") {
+      a.epub = true;
     } else if (arg == "--stats") {
       a.stats = true;
     } else if (arg == "--volumes") {
@@ -77,8 +89,9 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
       return false;
     }
   }
-  if (a.volumes && (!a.plain || !a.textFile.empty())) return false;  // volumes of a plain text, no --text
-  return !a.input.empty() && !a.outputDir.empty();
+  if (!a.plain && names_an_epub(a.input)) a.epub = true;
+  if (a.volumes && ((!a.plain && !a.epub) || !a.textFile.empty())) return false;  // no --text with volumes
+  return !a.input.empty() && !a.outputDir.empty() && !(a.plain && a.epub);
 }
 
 // The chapters as the go-to menu offers them, with the source line of each.
@@ -122,7 +135,8 @@ bool write_dump(const CompiledBook& book, const std::string& path, std::string& 
 
 // DIR/1, DIR/2, ...: each volume a complete book.
 int make_volumes(const std::string& source, const Arguments& a) {
-  const VolumesResult result = compile_volumes(source, a.plainOptions, a.compile);
+  const VolumesResult result = a.epub ? compile_epub_volumes(source, a.plainOptions, a.compile)
+                                      : compile_volumes(source, a.plainOptions, a.compile);
   for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
   if (!result.ok) return fail(a.input + ": " + result.error);
   std::string error;
@@ -148,7 +162,12 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   const std::uintmax_t inputBytes = fs::file_size(a.input, ec);
-  if (!ec && inputBytes > InputBytesMax) {
+  // An EPUB's size is mostly pictures and packing: its text is measured once it is read.
+  if (!ec && a.epub && inputBytes > EpubFileBytesMax) {
+    return fail(a.input + ": the EPUB has " + std::to_string(inputBytes) + " bytes; at most " +
+                std::to_string(EpubFileBytesMax) + " are read");
+  }
+  if (!ec && !a.epub && inputBytes > InputBytesMax) {
     SizeEstimate tooLarge;
     tooLarge.bytes = static_cast<std::size_t>(inputBytes);
     std::string error;
@@ -164,8 +183,9 @@ int main(int argc, char** argv) {
   }
   a.compile.baseDir = fs::path(a.input).parent_path();
   if (a.volumes) return make_volumes(source, a);
-  const CompileResult result =
-      a.plain ? compile_plain(source, a.plainOptions, a.compile) : compile_source(source, a.compile);
+  const CompileResult result = a.epub    ? compile_epub(source, a.plainOptions, a.compile)
+                               : a.plain ? compile_plain(source, a.plainOptions, a.compile)
+                                         : compile_source(source, a.compile);
   for (const std::string& warning : result.warnings) std::cerr << "folian-make: warning: " << warning << "\n";
   if (!result.ok) return fail(a.input + ": " + result.error);
   std::string error;
