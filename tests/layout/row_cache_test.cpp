@@ -184,7 +184,7 @@ TEST(RowCache, PagingForwardAndBackInAHugeSectionShowsTheSamePages) {
       reading.settings.chapterFirstSection = book.chapters;
       expect_forward_and_back_agree(reading, label + " margin " + std::to_string(setting.left), 20'000);
     }
-    const CompiledTestBook& smaller = huge_book(matter, false, HugeTokens / 4);
+    const CompiledTestBook& smaller = huge_book(matter, false, 30'000);
     Reading plain(smaller.bytes, 12, 12, 2);
     plain.layout->set_row_cache_enabled(false);
     plain.settings.chapterFirstSection = smaller.chapters;
