@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "text_spaces.h"
 #include "utf8.h"
 
 namespace folian::make {
@@ -11,9 +12,6 @@ namespace {
 
 using Words = std::vector<std::u32string_view>;
 
-bool is_space(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\u00A0';
-}
 bool is_upper(char32_t c) {
   return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9) ||
          (c >= 0x400 && c <= 0x42F);
@@ -29,12 +27,6 @@ char32_t fold(char32_t c) {
   if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
   if (c >= 0x410 && c <= 0x42F) return c + 0x20;
   return c;
-}
-
-std::u32string_view trim(std::u32string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // The text without the marks of plain-text emphasis (_word_, *word*) and

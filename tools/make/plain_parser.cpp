@@ -9,6 +9,7 @@
 #include "gutenberg_text.h"
 #include "heading_finder.h"
 #include "markup_parser.h"
+#include "text_spaces.h"
 #include "title_fit.h"
 #include "utf8.h"
 
@@ -23,16 +24,6 @@ struct PlainParagraph {
   int heading = -1;  // index of the heading this paragraph belongs to
   bool headingStart = false;
 };
-
-bool is_space(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\u00A0';
-}
-
-std::u32string_view trim(std::u32string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<PlainParagraph> split_paragraphs(const std::vector<SourceLine>& lines,
                                              const std::optional<std::regex>& pattern) {

@@ -2,21 +2,12 @@
 
 #include "folian_limits.h"
 #include "heading_finder.h"
+#include "text_spaces.h"
 #include "utf8.h"
 
 namespace folian::make {
 
 namespace {
-
-bool is_space(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\u00A0';
-}
-
-std::u32string_view trim(std::u32string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::u32string in_quotes(std::u32string_view text) {
   return U"\u201C" + std::u32string(text) + U"\u201D";
