@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "book/cp437.h"
 #include "compiler.h"
@@ -52,7 +54,9 @@ BookBytes sherlock() {
 }
 
 struct FindBench {
-  FindBench() : reading(book()), find(*reading.vocabulary, reading.reader, *reading.layout, characters()) {}
+  FindBench() : reading(book()), find(*reading.vocabulary, reading.reader, *reading.layout, characters(), &index) {
+    index.build(*reading.vocabulary, reading.reader);
+  }
   static const BookBytes& book() {
     static const BookBytes bytes = sherlock();
     return bytes;
@@ -81,9 +85,76 @@ struct FindBench {
     std::fprintf(stderr, "reader_bench: section 1 has no once-only word\n");
     std::exit(1);
   }
+  // The find again that reads the most: for every word of letters, the
+  // tokens find again reads from each occurrence to the next (its section
+  // again up to the occurrence, then every section on that holds the word);
+  // the word and the occurrence it starts from.
+  struct Worst {
+    std::string word;
+    std::uint32_t from = 0;  // the occurrence's token count
+    std::uint32_t tokens = 0;
+  };
+  Worst worst_find_again() {
+    const Vocabulary& vocabulary = *reading.vocabulary;
+    const auto sections = static_cast<int>(SectionCount);
+    std::map<std::string, std::vector<std::uint32_t>> places;  // token counts, by the word in small letters
+    for (int s = 1; s < sections; ++s) {
+      reading.reader.seek_section(vocabulary.section_seek(s));
+      for (std::uint32_t t = vocabulary.section_start(s); t < vocabulary.section_start(s + 1); ++t) {
+        const WordToken token = reading.reader.read_token();
+        const Spelling spelling = vocabulary.spelling_of(vocabulary.word_for(token.wordClass, token.value));
+        std::string word;
+        bool letters = spelling.length > 1;
+        for (std::uint32_t i = 0; i < spelling.length && letters; ++i) {
+          const char c = static_cast<char>(spelling.bytes[i]);
+          if (c >= 'A' && c <= 'Z') word += static_cast<char>(c - 'A' + 'a');
+          else if (c >= 'a' && c <= 'z') word += c;
+          else letters = false;
+        }
+        if (letters) places[word].push_back(t + 1);
+      }
+    }
+    const auto section_of = [&](std::uint32_t count) {
+      int s = sections - 1;
+      while (s > 1 && vocabulary.section_start(s) >= count) --s;
+      return s;
+    };
+    Worst worst;
+    for (const auto& [word, counts] : places) {
+      std::uint32_t holding = 0;
+      for (const std::uint32_t c : counts) holding |= 1u << section_of(c);
+      for (std::size_t i = 0; i + 1 < counts.size(); ++i) {
+        const int from = section_of(counts[i]);
+        const int to = section_of(counts[i + 1]);
+        std::uint32_t tokens = counts[i] - vocabulary.section_start(from);
+        if (from == to) {
+          tokens += counts[i + 1] - counts[i];
+        } else {
+          tokens += vocabulary.section_start(from + 1) - counts[i] + counts[i + 1] - vocabulary.section_start(to);
+          for (int s = from + 1; s < to; ++s)
+            if ((holding >> s & 1) != 0) tokens += vocabulary.section_start(s + 1) - vocabulary.section_start(s);
+        }
+        if (tokens > worst.tokens) worst = Worst{word, counts[i], tokens};
+      }
+    }
+    return worst;
+  }
   Reading reading;
+  SectionWords index;
   Find find;
 };
+
+// The index of the sections each word stands in, made when the book loads:
+// one read of the whole text.
+void BM_SectionWordsBuild(benchmark::State& state) {
+  FindBench bench;
+  for (auto _ : state) bench.index.build(*bench.reading.vocabulary, bench.reading.reader);
+  const auto tokens = static_cast<double>(bench.reading.vocabulary->section_start(static_cast<int>(SectionCount)));
+  state.counters["tokens"] = tokens;
+  state.counters["per_token"] = benchmark::Counter(tokens, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SectionWordsBuild)->Unit(benchmark::kMicrosecond);
 
 void BM_FindMissingWord(benchmark::State& state) {
   FindBench bench;
@@ -101,6 +172,17 @@ void BM_FindMissingSequenceWholeBook(benchmark::State& state) {
 }
 BENCHMARK(BM_FindMissingSequenceWholeBook)->Unit(benchmark::kMicrosecond);
 
+// Two words that stand in every section, never together: every section is
+// read and every "the" checked. The worst a sequence can cost.
+void BM_FindMissingSequenceOfCommonWords(benchmark::State& state) {
+  FindBench bench;
+  bench.set("the of");
+  for (auto _ : state) {
+    if (bench.find.search_from_beginning()) state.SkipWithError("found what is not there");
+  }
+}
+BENCHMARK(BM_FindMissingSequenceOfCommonWords)->Unit(benchmark::kMicrosecond);
+
 void BM_FindAgainWorstOneWord(benchmark::State& state) {
   FindBench bench;
   const std::string word = bench.once_only_word_of_section_one();
@@ -112,6 +194,24 @@ void BM_FindAgainWorstOneWord(benchmark::State& state) {
   state.SetLabel(word);
 }
 BENCHMARK(BM_FindAgainWorstOneWord)->Unit(benchmark::kMicrosecond);
+
+// The find again that reads the most tokens of all, found by reading the book
+// first; only the find again is timed.
+void BM_FindAgainWorstOfAll(benchmark::State& state) {
+  FindBench bench;
+  const FindBench::Worst worst = bench.worst_find_again();
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.set(worst.word);
+    bool found = bench.find.search_from_beginning();
+    while (found && bench.find.last_match() < worst.from) found = bench.find.find_next();
+    if (!found || bench.find.last_match() != worst.from) state.SkipWithError("the occurrence is not found");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(bench.find.find_next());
+  }
+  state.SetLabel(worst.word + ", " + std::to_string(worst.tokens) + " tokens");
+}
+BENCHMARK(BM_FindAgainWorstOfAll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace folian::test

@@ -58,6 +58,11 @@ inline constexpr std::size_t TokensMax = TokenStreamWordsMax * 32 / TokenBitsMin
 inline constexpr std::uint32_t StreamMarkTokens = 1'024;
 inline constexpr std::size_t StreamMarkCount = TokensMax / StreamMarkTokens + 1;
 
+// Which sections hold each vocabulary entry (one bit a section), so that find
+// passes over the sections that cannot hold what it looks for.
+using SectionMask = std::uint32_t;
+static_assert(SectionCount <= 32, "a section mask holds one bit a section");
+
 // The font patch.
 inline constexpr std::size_t GlyphBytes = 16;
 inline constexpr std::size_t GlyphSlotCount = 81;

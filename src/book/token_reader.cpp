@@ -8,10 +8,6 @@ namespace folian {
 
 namespace {
 
-// Value bits of classes 0 ... 5; a prefix of six 1 bits has no class.
-constexpr std::array<int, 6> ValueBits = {4, 5, 7, 8, 9, 12};
-constexpr int PrefixOnesMax = 5;
-constexpr std::uint16_t OnceOnlyCode = 15;
 
 }  // namespace
 

@@ -139,6 +139,7 @@ bool Program::start_up() {
   if (loader_.load_token_stream(reader_.stream, reader_.tokens) != LoadOutcome::Done) {
     return fatal_error(CannotOpenTokens);
   }
+  reader_.sectionWords.build(reader_.vocabulary, reader_.tokens);
   reader_.take_kept_place();
   draw_title_prompts(reader_.screen);
 

@@ -67,6 +67,7 @@ bool Find::search_from_beginning() {
   matchCount_ = 0;
   capsRetry_ = false;
   if (!match_word()) return false;
+  plan_scan();
   return scan_on(seek(0), 0);
 }
 
@@ -211,14 +212,6 @@ void Find::add_match(std::uint32_t entry) {
   matchClasses_[slot] = static_cast<std::uint16_t>(wordClass);
 }
 
-bool Find::names_match(const WordToken& token) const {
-  for (int i = 0; i < matchCount_; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    if (matchValues_[slot] == token.value && matchClasses_[slot] == token.wordClass) return true;
-  }
-  return false;
-}
-
 bool Find::is_end_of_text(const WordToken& token) const {
   const Spelling spelling = vocabulary_.spelling_of(vocabulary_.word_for(token.wordClass, token.value));
   return spelling.length == 1 && spelling.bytes[0] == EndOfTextCharacter;
@@ -229,25 +222,89 @@ std::uint32_t Find::seek(int section) {
   return vocabulary_.section_start(section);
 }
 
+// Sequences are looked for where their first word stands; their other words
+// follow within this many tokens (italics marks included).
+constexpr std::uint32_t SequenceReachTokens = 256;
+
+// A section may hold the start of an occurrence when a later word of the
+// sequence stands in it, or in the sections after it within reach.
+SectionMask Find::reaching(SectionMask holding) const {
+  SectionMask reach = 0;
+  const auto last = static_cast<int>(SectionCount);
+  for (int s = 0; s < last; ++s) {
+    for (int t = s; t < last; ++t) {
+      if ((holding >> t & 1) != 0) {
+        reach |= SectionMask{1} << s;
+        break;
+      }
+      if (t > s && vocabulary_.section_start(t + 1) - vocabulary_.section_start(s + 1) >= SequenceReachTokens) break;
+    }
+  }
+  return reach;
+}
+
+// Marks the entries that stop the fast reading and, with the index, chooses
+// the sections to read. The help page is never read: nothing found there is
+// shown.
+void Find::plan_scan() {
+  stops_.fill(0);
+  const auto stop_at = [this](std::uint32_t entry) {
+    if (entry < VocabularyEntriesMax) stops_[entry / 64] |= std::uint64_t{1} << (entry % 64);
+  };
+  SectionMask first = 0;
+  for (int i = 0; i < matchCount_; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    const std::uint32_t entry = vocabulary_.word_for(matchClasses_[slot], matchValues_[slot]);
+    stop_at(entry);
+    if (sectionWords_ != nullptr) first |= sectionWords_->sections_holding(entry);
+  }
+  std::array<SectionMask, SearchWordMax> holding{};
+  const std::uint32_t entries = vocabulary_.entry_count();
+  for (std::uint32_t k = 1; k < entries; ++k) {
+    const Spelling spelling = vocabulary_.spelling_of(k);
+    if (spelling.length == 1 && spelling.bytes[0] == EndOfTextCharacter) stop_at(k);
+    if (sectionWords_ == nullptr) continue;
+    for (int p = 1; p < partCount_; ++p) {
+      const Part& part = parts_[static_cast<std::size_t>(p)];
+      if (spelling.length >= part.length && part_matches(part, spelling))
+        holding[static_cast<std::size_t>(p)] |= sectionWords_->sections_holding(k);
+    }
+  }
+  indexed_ = sectionWords_ != nullptr && sectionWords_->usable();
+  sections_ = first & ~SectionMask{1};
+  for (int p = 1; p < partCount_; ++p) sections_ &= reaching(holding[static_cast<std::size_t>(p)]);
+}
+
 // Reads on to the next token that names a matching entry, counting tokens;
-// false at the end of the text. With one match only the tokens of its class
-// are decoded (a once-only word is named by a class 0 code).
+// false at the end of the text. With the index, a section is read from its
+// own seek record, and only when it may hold an occurrence.
 bool Find::next_match(std::uint32_t& count) {
   const std::uint32_t total = vocabulary_.section_start(static_cast<int>(SectionCount));
+  const auto last = static_cast<int>(SectionCount);
   for (;;) {
-    WordToken token;
-    // The rest of a typed sequence is read whole, so once-only words must be
-    // counted: the undecoded skip is for a single word only.
-    if (matchCount_ == 1 && partCount_ == 1) {
-      token = reader_.scan_to_class(matchClasses_[0], count);
-    } else {
-      token = reader_.read_token();
-      ++count;
+    if (count >= total) return false;
+    std::uint32_t stretch = total - count;
+    if (indexed_) {
+      int s = last - 1;
+      while (s > 0 && vocabulary_.section_start(s) > count) --s;
+      if (count == vocabulary_.section_start(s)) {
+        while (s < last && (sections_ >> s & 1) == 0) ++s;
+        if (s == last) return false;
+        count = seek(s);
+      }
+      stretch = vocabulary_.section_start(s + 1) - count;
     }
-    // Scanning for another class passes the end-of-text word undecoded: the
-    // count of the text's tokens stops it then.
-    if (count > total || reader_.overran() || is_end_of_text(token)) return false;
-    if (!names_match(token)) continue;
+    bool stopped = false;
+    WordToken token;
+    count += reader_.read_each(stretch, [&](const WordToken& read) {
+      if (!stops_scan(vocabulary_.word_for(read.wordClass, read.value))) return true;
+      token = read;
+      stopped = true;
+      return false;
+    });
+    if (count > total || reader_.overran()) return false;
+    if (!stopped) continue;
+    if (is_end_of_text(token)) return false;
     lastMatchEnd_ = count;
     if (partCount_ == 1) return true;
     // The reader goes back to the first word, where the scan goes on from.

@@ -11,6 +11,10 @@
 // a match must then spell the rest, in any case. Accents are ignored (through
 // the book's character map) and the plain apostrophe stands for ’.
 //
+// With the book's index of the sections each word stands in, a search reads
+// only the sections where the first word stands and every other word stands
+// in that section or close after it.
+//
 // The scans read the reader's own token reader. They leave it anywhere (a scan
 // that skips tokens undecoded also leaves the once-only counter behind), so
 // the layout must be restarted afterwards: a found word restarts it here, and
@@ -20,6 +24,7 @@
 #include <array>
 #include <cstdint>
 
+#include "book/section_words.h"
 #include "book/token_reader.h"
 #include "book/vocabulary.h"
 #include "layout/layout.h"
@@ -37,9 +42,14 @@ inline constexpr int FindMatchesMax = 10;
 
 class Find {
  public:
+  // Without `sectionWords` every section is read.
   Find(const Vocabulary& vocabulary, TokenReader& reader, Layout& layout,
-       const std::array<std::uint32_t, 256>& characters)
-      : vocabulary_(vocabulary), reader_(reader), layout_(layout), characters_(characters) {}
+       const std::array<std::uint32_t, 256>& characters, const SectionWords* sectionWords = nullptr)
+      : vocabulary_(vocabulary),
+        reader_(reader),
+        layout_(layout),
+        characters_(characters),
+        sectionWords_(sectionWords) {}
   Find(const Find&) = delete;
   Find& operator=(const Find&) = delete;
 
@@ -82,7 +92,11 @@ class Find {
   void match_pass();
   bool spelling_matches(const Spelling& spelling) const;
   void add_match(std::uint32_t entry);
-  bool names_match(const WordToken& token) const;
+  void plan_scan();
+  SectionMask reaching(SectionMask holding) const;
+  bool stops_scan(std::uint32_t entry) const {
+    return entry < VocabularyEntriesMax && (stops_[entry / 64] >> (entry % 64) & 1) != 0;
+  }
   bool is_end_of_text(const WordToken& token) const;
   std::uint32_t seek(int section);
   bool next_match(std::uint32_t& count);
@@ -93,6 +107,14 @@ class Find {
   TokenReader& reader_;
   Layout& layout_;
   const std::array<std::uint32_t, 256>& characters_;  // the book's character map
+  const SectionWords* sectionWords_ = nullptr;
+  // The sections a scan reads (those that may hold the first word of an
+  // occurrence), when the index is used.
+  SectionMask sections_ = SectionWords::AllSections;
+  bool indexed_ = false;
+  // The entries that stop the scan's fast reading: the matches of the first
+  // word and the word that ends the text.
+  std::array<std::uint64_t, (VocabularyEntriesMax + 63) / 64> stops_{};
   FoldTable fold_{};
   // The typed text as searched (the plain apostrophe as the book's ’ where
   // that is a word character), and its parts.

@@ -9,6 +9,7 @@
 #include "book/book_info.h"
 #include "book/font_patch.h"
 #include "book/picture.h"
+#include "book/section_words.h"
 #include "book/token_reader.h"
 #include "book/token_stream.h"
 #include "book/vocabulary.h"
@@ -79,11 +80,12 @@ class Reader final : public CommandPort {
   Vocabulary vocabulary;
   TokenStream stream;
   TokenReader tokens;
+  SectionWords sectionWords;  // built once the token stream is loaded
   LayoutSettings layoutSettings;
   Layout layout;
   ContinuousReading continuous;
   PositionMemory positions;
-  Find finder{vocabulary, tokens, layout, info.unicodeMap};
+  Find finder{vocabulary, tokens, layout, info.unicodeMap, &sectionWords};
   // The copy command (copy_command.cpp): where copies go, the first and final
   // word chosen on the page, and the output that takes the laid lines.
   CopyDestinations copyDestinations;

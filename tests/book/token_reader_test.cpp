@@ -269,5 +269,52 @@ TEST(TokenStream, RandomTokensReadBackFromLoadedFileBytes) {
   EXPECT_FALSE(reader.overran());
 }
 
+// The fast run reader against the token-at-a-time one: the same tokens, the
+// same place afterwards, on random streams (valid, and with bits that make
+// prefixes of six 1 bits) from every start, with stops and the stream's end.
+TEST(TokenReader, ReadEachReadsAsReadTokenDoes) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<std::uint32_t> words(1 + random() % 24);
+    const bool ones = trial % 3 == 0;
+    for (std::uint32_t& word : words) word = ones ? static_cast<std::uint32_t>(random()) | 0xF0F0F0F0u : random();
+    TokenReader slow;
+    slow.attach(words.data(), static_cast<std::uint32_t>(words.size()));
+    slow.prime(1 + static_cast<int>(random() % 32));
+    for (int skip = static_cast<int>(random() % 5); skip > 0; --skip) (void)slow.read_token();
+    TokenReader fast = slow;
+    const std::uint32_t count = random() % 80;
+    const std::uint32_t stopAfter = random() % 100;
+    std::uint32_t expectedRead = 0;
+    std::vector<WordToken> expected;
+    while (expectedRead < count) {
+      expected.push_back(slow.read_token());
+      ++expectedRead;
+      if (expectedRead == stopAfter + 1 || slow.overran()) break;
+    }
+    std::vector<WordToken> got;
+    const std::uint32_t read = fast.read_each(count, [&](const WordToken& token) {
+      got.push_back(token);
+      return got.size() != stopAfter + 1;
+    });
+    SCOPED_TRACE(trial);
+    ASSERT_EQ(read, expectedRead);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t t = 0; t < got.size(); ++t) {
+      EXPECT_EQ(got[t].wordClass, expected[t].wordClass) << t;
+      EXPECT_EQ(got[t].value, expected[t].value) << t;
+    }
+    EXPECT_EQ(fast.overran(), slow.overran());
+    EXPECT_EQ(fast.malformed(), slow.malformed());
+    // Reading on from where each stopped gives the same again.
+    for (int t = 0; t < 6; ++t) {
+      const WordToken a = fast.read_token();
+      const WordToken b = slow.read_token();
+      EXPECT_EQ(a.wordClass, b.wordClass);
+      EXPECT_EQ(a.value, b.value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace folian
