@@ -74,15 +74,16 @@ CompileResult compile_book(const BookSource& given, std::size_t sourceBytes, con
   bool planned = false;
   for (const bool apostropheInWords : {true, false}) {
     if (!build_character_map(book, fonts.unicode, map, error, apostropheInWords)) return result;
+    SpellingStore spellings;
     std::vector<SectionTokens> cut;
-    if (!cut_tokens(book, map, cut, error)) return result;
+    if (!cut_tokens(book, map, spellings, cut, error)) return result;
     for (const double entryWeight : {1.0, 64.0, 4096.0}) {
       std::vector<SectionTokens> sections = cut;
-      choose_cases(sections, entryWeight);
-      if (entryWeight > 1) split_rare_punctuation(sections);
+      choose_cases(spellings, sections, entryWeight);
+      if (entryWeight > 1) split_rare_punctuation(spellings, sections);
       error.clear();
       result.tooLarge = true;
-      if (plan_vocabulary(sections, plan, error)) {
+      if (plan_vocabulary(spellings, sections, plan, error)) {
         result.tooLarge = false;
         planned = true;
         break;
