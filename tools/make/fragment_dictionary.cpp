@@ -34,8 +34,8 @@ int plain_cost(const SymbolCosts& costs, std::string_view s) {
   return cost;
 }
 
-// Every piece of the given stretches up to FragmentLengthMax long, with its
-// uses. The pieces are held as places in one copy of the stretches, sorted by
+// Every piece of the given stretches up to FragmentLengthMax long that is
+// used more than once, with its uses. The pieces are held as places in one copy of the stretches, sorted by
 // length and then bytes, 12 bytes each: a table of strings cost five times
 // that, and this is the largest thing the vocabulary's coding holds.
 class SubstringCounts {
@@ -61,7 +61,9 @@ class SubstringCounts {
       for (std::size_t i = 0; i < starts.size();) {
         std::size_t j = i + 1;
         while (j < starts.size() && piece(starts[j], n) == piece(starts[i], n)) ++j;
-        entries_.push_back(Entry{starts[i], n, static_cast<std::int32_t>(j - i)});
+        // A piece used once is never worth a fragment, and taking a fragment
+        // only lowers the counts of the pieces inside it: it is left out.
+        if (j - i >= 2) entries_.push_back(Entry{starts[i], n, static_cast<std::int32_t>(j - i)});
         i = j;
       }
     }
@@ -77,7 +79,7 @@ class SubstringCounts {
   const std::vector<Entry>& entries() const { return entries_; }
   std::string_view piece(const Entry& e) const { return piece(e.start, e.length); }
 
-  // The entry of `s`, or nullptr when no stretch holds it.
+  // The entry of `s`, or nullptr when the stretches hold it at most once.
   Entry* find(std::string_view s) {
     const auto before = [&](const Entry& e, std::string_view key) {
       return e.length != key.size() ? e.length < key.size() : piece(e) < key;
