@@ -160,6 +160,8 @@ bool BlockReader::finish_open(std::vector<Block>& blocks, std::string& error) {
       b.content.back().control == ctl::LineEnd) {
     b.endsWithLineEnd = true;
   }
+  // Grown a line at a time, a block may hold room for twice its pieces.
+  b.content.shrink_to_fit();
   return true;
 }
 
@@ -360,6 +362,9 @@ bool parse_markup_book(std::string_view utf8, const std::filesystem::path& baseD
   std::vector<Block> blocks;
   BlockReader reader(lines, true);
   if (!reader.read(next, blocks, error)) return false;
+  // The blocks hold the whole text now: the lines are let go before the
+  // sections are filled, so the text is held at most twice over.
+  std::vector<SourceLine>().swap(lines);
   for (const Block& b : blocks) {
     if (b.kind == BlockKind::ChapterStart) break;
     if (b.kind != BlockKind::SectionBreak) {
