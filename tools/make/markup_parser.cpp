@@ -60,12 +60,7 @@ std::size_t parse_brace(std::u32string_view text, std::size_t i, int line, std::
     return std::u32string_view::npos;
   }
   out.push_back(control_piece(ctl::PageReference, line, column));
-  Piece p;
-  p.kind = PieceKind::PageNumber;
-  p.scalar = static_cast<char32_t>(number.size());
-  p.line = line;
-  p.column = column + 1;
-  out.push_back(p);
+  out.push_back(page_number_piece(number.size(), line, column + 1));
   for (const char32_t c : number) out.push_back(character_piece(c, line, column + 1));
   return close + 1;
 }
