@@ -53,8 +53,8 @@ int spelling_nibbles(const std::string& s) {
 Candidates candidates_for(const std::string& typed, bool capitaliseNext, SpellingStore& spellings) {
   Candidates out;
   const auto add = [&](std::uint8_t mark, const std::string& stored) {
-    out.list[out.count++] = Candidate{mark, static_cast<std::uint8_t>(spelling_nibbles(stored)),
-                                      spellings.intern(stored)};
+    out.list[out.count++] =
+        Candidate{mark, static_cast<std::uint8_t>(spelling_nibbles(stored)), spellings.intern(stored)};
   };
   const char first = typed[0];
   const bool letter = is_upper(first) || is_lower(first);
@@ -166,7 +166,8 @@ void collect(const std::vector<SectionTokens>& sections, SpellingStore& spelling
         std::uint32_t& list = listOf[2 * std::size_t{t.spelling} + (capitaliseNext ? 1 : 0)];
         if (list == None) {
           list = static_cast<std::uint32_t>(candidates.size());
-          candidates.push_back(candidates_for(std::string(spellings.view(t.spelling)), capitaliseNext, spellings));
+          candidates.push_back(
+              candidates_for(std::string(spellings.view(t.spelling)), capitaliseNext, spellings));
         }
         occurrences.push_back(Occurrence{list, 0});
         capitaliseNext = false;
@@ -183,7 +184,8 @@ void reset_section_starts(SpellingStore& spellings, std::vector<SectionTokens>& 
     bool capitaliseNext = true;
     std::vector<bool> notes;
     for (const BookToken& t : sections[s - 1]) {
-      if (t.kind == TokenKind::Punctuation) follow_punctuation(spellings.view(t.spelling), capitaliseNext, notes);
+      if (t.kind == TokenKind::Punctuation)
+        follow_punctuation(spellings.view(t.spelling), capitaliseNext, notes);
       if (t.kind == TokenKind::Word) capitaliseNext = false;
     }
     if (capitaliseNext) continue;
@@ -275,7 +277,8 @@ void choose_cases(SpellingStore& spellings, std::vector<SectionTokens>& sections
       if (t.kind == TokenKind::Word) {
         const Occurrence& o = occurrences[next++];
         const Candidate& k = candidates[o.candidates].list[o.chosen];
-        if (k.mark != 0) out.push_back(BookToken{k.mark == ctl::CaseMark ? caseMark : allCapitals, TokenKind::Mark});
+        if (k.mark != 0)
+          out.push_back(BookToken{k.mark == ctl::CaseMark ? caseMark : allCapitals, TokenKind::Mark});
         t.spelling = k.stored;
       }
       out.push_back(t);

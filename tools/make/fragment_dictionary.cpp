@@ -131,7 +131,8 @@ void add_greedy(const std::vector<std::string>& stretches, const SymbolCosts& co
     for (std::size_t i = 0; i < f.size(); ++i) {
       for (std::size_t n = 1; n <= f.size() - i; ++n) {
         if (n == f.size()) continue;
-        if (SubstringCounts::Entry* e = counts.find(f.substr(i, n))) e->uses -= static_cast<std::int32_t>(uses);
+        if (SubstringCounts::Entry* e = counts.find(f.substr(i, n)))
+          e->uses -= static_cast<std::int32_t>(uses);
       }
     }
   }

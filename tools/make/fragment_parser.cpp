@@ -40,7 +40,8 @@ FragmentParser::FragmentParser(const std::vector<std::string>& fragments, const 
 int FragmentParser::child(int node, std::uint8_t b) const {
   if (node == 0) return rootChild_[b];
   int c = nodes_[static_cast<std::size_t>(node)].firstChild;
-  while (c >= 0 && nodes_[static_cast<std::size_t>(c)].byte != b) c = nodes_[static_cast<std::size_t>(c)].nextSibling;
+  while (c >= 0 && nodes_[static_cast<std::size_t>(c)].byte != b)
+    c = nodes_[static_cast<std::size_t>(c)].nextSibling;
   return c;
 }
 

@@ -30,7 +30,8 @@ std::size_t uses_of(std::string_view run, const SpellingStore& spellings, const 
 }
 
 // The fewest common runs (at most three) that make up `bytes`; empty when none.
-std::vector<std::uint32_t> common_pieces(std::string_view bytes, SpellingStore& spellings, const RunUses& count) {
+std::vector<std::uint32_t> common_pieces(std::string_view bytes, SpellingStore& spellings,
+                                         const RunUses& count) {
   const std::size_t n = bytes.size();
   std::vector<int> pieces(n + 1, 1000);
   std::vector<std::size_t> next(n + 1, 0);
@@ -39,7 +40,8 @@ std::vector<std::uint32_t> common_pieces(std::string_view bytes, SpellingStore& 
     for (std::size_t j = i + 1; j <= n; ++j) {
       if (j < n && static_cast<std::uint8_t>(bytes[j - 1]) == ctl::Dash) continue;
       if (i == 0 && j == n) continue;
-      if (uses_of(bytes.substr(i, j - i), spellings, count) < CommonUses || pieces[j] + 1 >= pieces[i]) continue;
+      if (uses_of(bytes.substr(i, j - i), spellings, count) < CommonUses || pieces[j] + 1 >= pieces[i])
+        continue;
       pieces[i] = pieces[j] + 1;
       next[i] = j;
     }

@@ -54,8 +54,8 @@ class SpellingStore {
     }
   };
 
-  std::string bytes_;                 // the spellings one after another
-  std::vector<std::uint32_t> ends_;   // spelling k is bytes_[ends_[k], ends_[k + 1])
+  std::string bytes_;                // the spellings one after another
+  std::vector<std::uint32_t> ends_;  // spelling k is bytes_[ends_[k], ends_[k + 1])
   std::unordered_set<std::uint32_t, Hash, Equal> index_;
 };
 

@@ -25,7 +25,8 @@ bool is_control(const Item& item, std::uint8_t code) {
   return !item.pageNumber && item.byte == code;
 }
 
-std::vector<Item> map_pieces(const SectionSource& section, const CharacterMap& map, SpellingStore& spellings) {
+std::vector<Item> map_pieces(const SectionSource& section, const CharacterMap& map,
+                             SpellingStore& spellings) {
   std::vector<Item> items;
   bool noteOpen = false;
   const std::vector<Piece>& pieces = section.pieces;
@@ -49,7 +50,8 @@ std::vector<Item> map_pieces(const SectionSource& section, const CharacterMap& m
       for (std::size_t k = 0; k < p.scalar && i + 1 < pieces.size(); ++k)
         pageBytes.push_back(static_cast<char>(map.code(pieces[++i].scalar)));
       item.pageChars = static_cast<std::uint32_t>(pageBytes.size());
-      if (!pageBytes.empty() && pageBytes.size() <= SpellingCharsMax) item.pageSpelling = spellings.intern(pageBytes);
+      if (!pageBytes.empty() && pageBytes.size() <= SpellingCharsMax)
+        item.pageSpelling = spellings.intern(pageBytes);
     }
     items.push_back(std::move(item));
   }
@@ -77,8 +79,8 @@ void settle_spaces(std::vector<Item>& items) {
   }
 }
 
-void push_punctuation(const std::vector<Item>& items, std::size_t from, std::size_t to, SpellingStore& spellings,
-                      SectionTokens& out) {
+void push_punctuation(const std::vector<Item>& items, std::size_t from, std::size_t to,
+                      SpellingStore& spellings, SectionTokens& out) {
   std::string bytes;
   bool noteOpenHere = false;
   const auto flush = [&]() {

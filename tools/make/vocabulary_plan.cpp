@@ -55,7 +55,8 @@ void choose_duplicates(std::vector<Ranked>& ranked) {
 
 // Keeps the entries within the limit by taking duplicated words back into the
 // classes, those used most often first.
-bool fit_entries(std::vector<Ranked>& ranked, std::size_t onceOnly, std::uint32_t& needed, std::string& error) {
+bool fit_entries(std::vector<Ranked>& ranked, std::size_t onceOnly, std::uint32_t& needed,
+                 std::string& error) {
   std::size_t classed = 0, duplicateUses = 0;
   for (const Ranked& r : ranked) {
     classed += r.duplicated ? 0 : 1;
