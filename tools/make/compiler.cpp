@@ -271,6 +271,7 @@ CompileResult compile_epub(std::string_view epub, const PlainOptions& plain, con
   BookSource book;
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!make_epub_book(text, 0, text.flow.paragraphs.size(), help, book, result.error)) return result;
+  text.flow = EpubFlow{};  // the book has the text now; only the cover is still wanted
   result = compile_book(std::move(book), epub.size(), options);
   if (result.tooLarge && result.error.find("--volumes") == std::string::npos)
     result.error += "; --volumes splits the book into books that fit";
