@@ -64,13 +64,16 @@ void measure_peak(benchmark::State& state, std::size_t inputBytes, F compile) {
   state.counters["peak_bytes_per_input_byte"] = static_cast<double>(most) / static_cast<double>(inputBytes);
 }
 
-void compile_corpus_book(benchmark::State& state, const char* file) {
+// `parts` > 1 compiles only the first of that many equal parts of the text,
+// to show how the peak grows with the text.
+void compile_corpus_book(benchmark::State& state, const char* file, std::size_t parts = 1) {
   const std::filesystem::path path = testing::corpus_dir() / file;
   if (!std::filesystem::exists(path)) {
     state.SkipWithError("no corpus");
     return;
   }
-  const std::string text = testing::read_text(path);
+  std::string text = testing::read_text(path);
+  text.resize(text.size() / parts);
   measure_peak(state, text.size(), [&] {
     const make::CompileResult result = make::compile_plain(text);
     if (!result.ok) state.SkipWithError(result.error.c_str());
@@ -162,6 +165,8 @@ BENCHMARK_CAPTURE(compile_corpus_book, opticks, "opticks.txt")->Unit(benchmark::
 BENCHMARK_CAPTURE(compile_corpus_book, sherlock, "sherlock.txt")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK_CAPTURE(compile_corpus_book, sherlock_half, "sherlock.txt", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(compile_corpus_book, sherlock_quarter, "sherlock.txt", 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(compile_sample_book)->Unit(benchmark::kMillisecond);
 BENCHMARK(compile_corpus_epub)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_corpus_epub)->Unit(benchmark::kMillisecond);

@@ -87,14 +87,26 @@ void emit_block(std::vector<Block>& blocks, std::size_t i, std::vector<Piece>& o
   }
 }
 
+// Each section's pieces are reserved at once, at most three controls a block
+// over their characters: grown a block at a time they would hold up to twice
+// the text's pieces.
+void reserve_section(const std::vector<Block>& blocks, std::size_t from, std::vector<Piece>& out) {
+  std::size_t pieces = out.size();
+  for (std::size_t i = from; i < blocks.size() && is_content(blocks[i].kind); ++i)
+    pieces += blocks[i].content.size() + 3;
+  out.reserve(pieces);
+}
+
 }  // namespace
 
 void emit_sections(std::vector<Block>& blocks, BookSource& book) {
   if (book.sections.empty()) book.sections.emplace_back();
+  reserve_section(blocks, 0, book.sections.back().pieces);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& b = blocks[i];
     if (b.kind == BlockKind::SectionBreak || b.kind == BlockKind::ChapterStart) {
       book.sections.emplace_back();
+      reserve_section(blocks, i + 1, book.sections.back().pieces);
       if (b.kind == BlockKind::ChapterStart) {
         ChapterSource chapter = b.chapter;
         chapter.firstSection = static_cast<int>(book.sections.size()) - 1;

@@ -3,6 +3,9 @@
 // and layout control bytes, and the chapters that group the sections.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,15 +39,23 @@ enum class PieceKind : std::uint8_t { Character, Control, PageNumber };
 
 // One character or control of the text. A page number is a PageNumber piece
 // whose `scalar` counts the Character pieces that follow it and spell the
-// number as written; so every piece stays small (16 bytes), a text costs no
-// more than a few times its size.
+// number as written; so every piece stays small (12 bytes: a Unicode scalar
+// needs 21 bits, which leave room for the kind and the control byte beside
+// it), and a text's pieces cost 12 bytes a character.
 struct Piece {
-  PieceKind kind = PieceKind::Character;
-  std::uint8_t control = 0;  // Control
-  char32_t scalar = 0;       // Character; PageNumber: the characters that follow
+  char32_t scalar : 21 = 0;  // Character; PageNumber: the characters that follow
+  PieceKind kind : 3 = PieceKind::Character;
+  std::uint8_t control : 8 = 0;  // Control
   int line = 0;
   int column = 0;
 };
+static_assert(sizeof(Piece) == 12);
+
+inline constexpr char32_t ScalarMax = 0x10FFFF;
+// The most characters a PageNumber piece counts. A page number may hold at
+// most a word's 45, and any longer one is refused whatever its length, so a
+// longer run of digits is counted as this many.
+inline constexpr char32_t PageCharsCounted = 0x1FFFFF;
 
 struct SectionSource {
   std::vector<Piece> pieces;
@@ -66,8 +77,18 @@ struct BookSource {
 };
 
 inline Piece character_piece(char32_t c, int line, int column) {
+  assert(c <= ScalarMax);
   Piece p;
-  p.scalar = c;
+  p.scalar = c & 0x1FFFFF;
+  p.line = line;
+  p.column = column;
+  return p;
+}
+
+inline Piece page_number_piece(std::size_t characters, int line, int column = 0) {
+  Piece p;
+  p.kind = PieceKind::PageNumber;
+  p.scalar = static_cast<char32_t>(std::min<std::size_t>(characters, PageCharsCounted)) & 0x1FFFFF;
   p.line = line;
   p.column = column;
   return p;

@@ -12,16 +12,17 @@
 
 #include "book_source.h"
 #include "character_map.h"
+#include "spelling_store.h"
 
 namespace folian::make {
 
 enum class TokenKind : std::uint8_t { Word, Punctuation, PageNumber, Mark, End };
 
+// A token is its spelling as stored in the vocabulary (book codes), by its
+// number in the book's spelling store.
 struct BookToken {
-  std::string bytes;  // the spelling as stored in the vocabulary (book codes)
+  std::uint32_t spelling = 0;
   TokenKind kind = TokenKind::Word;
-  int line = 0;
-  int column = 0;
 };
 
 using SectionTokens = std::vector<BookToken>;
@@ -33,8 +34,8 @@ inline constexpr std::string_view WordJoin = "\xC0\xC0";
 
 // Maps the sections' characters to book codes and cuts them into tokens, the
 // words as they must appear on the page (before the case choice).
-bool cut_tokens(const BookSource& book, const CharacterMap& map, std::vector<SectionTokens>& sections,
-                std::string& error);
+bool cut_tokens(const BookSource& book, const CharacterMap& map, SpellingStore& spellings,
+                std::vector<SectionTokens>& sections, std::string& error);
 
 // Chooses each word's stored spelling and case mark so that the engine's
 // sentence capitals give back the typed word, and starts a section with a
@@ -42,7 +43,7 @@ bool cut_tokens(const BookSource& book, const CharacterMap& map, std::vector<Sec
 // sentence capital. Appends the end-of-text token to the last section.
 // `entryWeight` scales what a new vocabulary entry is reckoned to cost: a
 // book near the entry limit folds more words onto one spelling with marks.
-void choose_cases(std::vector<SectionTokens>& sections, double entryWeight = 1.0);
+void choose_cases(SpellingStore& spellings, std::vector<SectionTokens>& sections, double entryWeight = 1.0);
 
 }  // namespace folian::make
 
@@ -52,6 +53,6 @@ namespace folian::make {
 // laid out as two or three runs that the book uses often anyway (never cut
 // after a dash, whose break rule looks at what follows in its token, and
 // never in a run that holds a note mark or a page reference).
-void split_rare_punctuation(std::vector<SectionTokens>& sections);
+void split_rare_punctuation(SpellingStore& spellings, std::vector<SectionTokens>& sections);
 
 }  // namespace folian::make

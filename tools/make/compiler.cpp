@@ -1,7 +1,6 @@
 #include "compiler.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "book_tokens.h"
 #include "character_map.h"
@@ -46,27 +45,24 @@ bool load_fonts(const CompileOptions& options, Fonts& fonts, std::string& error)
   return true;
 }
 
-CompileResult compile_book(const BookSource& given, std::size_t sourceBytes, const CompileOptions& options) {
+// Whatever the limits of the book, its text is held once: the book is the
+// compile's own, its characters are replaced in place, and its pieces are let
+// go as soon as the tokens are planned.
+CompileResult compile_book(BookSource book, std::size_t sourceBytes, const CompileOptions& options) {
   CompileResult result;
-  result.warnings = given.warnings;
-  result.chapters = given.chapters;
+  result.warnings = book.warnings;
+  result.chapters = book.chapters;
   std::string& error = result.error;
-  if (!check_book_shape(given, error)) return result;
+  if (!check_book_shape(book, error)) return result;
   Fonts fonts;
   if (!load_fonts(options, fonts, error)) return result;
-  // Characters the font cannot show are written in other letters, on a copy
-  // of the book made only then.
-  std::optional<BookSource> settled;
+  // Characters the font cannot show are written in other letters.
   {
     CharacterMap probe;
     std::vector<CharacterUse> unplaced;
-    if (!build_character_map(given, fonts.unicode, probe, error, true, &unplaced)) return result;
-    if (!unplaced.empty()) {
-      settled = given;
-      result.warnings.push_back(replace_characters(*settled, unplaced));
-    }
+    if (!build_character_map(book, fonts.unicode, probe, error, true, &unplaced)) return result;
+    if (!unplaced.empty()) result.warnings.push_back(replace_characters(book, unplaced));
   }
-  const BookSource& book = settled ? *settled : given;
   // A book over the entry limit is tried again with words folded harder onto
   // one spelling, and then with the apostrophe as a sign of its own.
   CharacterMap map;
@@ -74,15 +70,16 @@ CompileResult compile_book(const BookSource& given, std::size_t sourceBytes, con
   bool planned = false;
   for (const bool apostropheInWords : {true, false}) {
     if (!build_character_map(book, fonts.unicode, map, error, apostropheInWords)) return result;
+    SpellingStore spellings;
     std::vector<SectionTokens> cut;
-    if (!cut_tokens(book, map, cut, error)) return result;
+    if (!cut_tokens(book, map, spellings, cut, error)) return result;
     for (const double entryWeight : {1.0, 64.0, 4096.0}) {
       std::vector<SectionTokens> sections = cut;
-      choose_cases(sections, entryWeight);
-      if (entryWeight > 1) split_rare_punctuation(sections);
+      choose_cases(spellings, sections, entryWeight);
+      if (entryWeight > 1) split_rare_punctuation(spellings, sections);
       error.clear();
       result.tooLarge = true;
-      if (plan_vocabulary(sections, plan, error)) {
+      if (plan_vocabulary(spellings, sections, plan, error)) {
         result.tooLarge = false;
         planned = true;
         break;
@@ -93,6 +90,7 @@ CompileResult compile_book(const BookSource& given, std::size_t sourceBytes, con
     if (planned || plan.entryCount > VocabularyEntriesMax + VocabularyEntriesMax / 6) break;
   }
   if (!planned) return result;
+  for (SectionSource& section : book.sections) std::vector<Piece>().swap(section.pieces);
   const SpellingStreams streams = encode_spellings(plan);
   const TokenStreamImage tokens = write_token_stream(plan);
   const std::vector<std::uint8_t> record = encode_font_patch(patch_glyphs(map, fonts.display, fonts.unicode));
@@ -118,9 +116,10 @@ CompileResult compile_source(std::string_view utf8, const CompileOptions& option
   CompileResult result;
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_markup_book(utf8, options.baseDir, help, book, result.error)) return result;
-  result = compile_book(book, utf8.size(), options);
-  if (result.ok && !book.picture.empty()) {
-    result.ok = compile_picture(options.baseDir / to_utf8(book.picture), result.book.pco, result.error);
+  const std::u32string picture = book.picture;
+  result = compile_book(std::move(book), utf8.size(), options);
+  if (result.ok && !picture.empty()) {
+    result.ok = compile_picture(options.baseDir / to_utf8(picture), result.book.pco, result.error);
   } else if (result.ok && !options.picturePath.empty()) {
     result.ok = compile_picture(options.picturePath, result.book.pco, result.error);
   }
@@ -136,7 +135,7 @@ CompileResult compile_plain(std::string_view utf8, const PlainOptions& plain, co
   }
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!parse_plain_book(utf8, plain, help, book, result.error)) return result;
-  result = compile_book(book, utf8.size(), options);
+  result = compile_book(std::move(book), utf8.size(), options);
   if (result.tooLarge && result.error.find("--volumes") == std::string::npos)
     result.error += "; --volumes splits the text into books that fit";
   if (result.ok && !options.picturePath.empty()) {
@@ -272,7 +271,8 @@ CompileResult compile_epub(std::string_view epub, const PlainOptions& plain, con
   BookSource book;
   const std::string help = options.helpText ? *options.helpText : std::string(standard_help_text());
   if (!make_epub_book(text, 0, text.flow.paragraphs.size(), help, book, result.error)) return result;
-  result = compile_book(book, epub.size(), options);
+  text.flow = EpubFlow{};  // the book has the text now; only the cover is still wanted
+  result = compile_book(std::move(book), epub.size(), options);
   if (result.tooLarge && result.error.find("--volumes") == std::string::npos)
     result.error += "; --volumes splits the book into books that fit";
   if (result.ok) add_picture(text.cover, options, result);
@@ -311,7 +311,7 @@ VolumesResult compile_epub_volumes(std::string_view epub, const PlainOptions& pl
           book.title =
               fit_title_line(volume_title(text.fullTitle, k, n), TitleLineChars, "the title", book.warnings);
         }
-        volume = compile_book(book, epub.size() / n, options);
+        volume = compile_book(std::move(book), epub.size() / n, options);
         if (volume.ok) add_picture(text.cover, options, volume);
       }
       for (const std::string& w : volume.warnings) {

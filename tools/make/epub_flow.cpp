@@ -421,11 +421,7 @@ void FlowBuilder::put(char32_t c, const Context& context) {
   }
   if (!pendingPage_.empty() && !inNote_) {
     run_.push_back(control_piece(ctl::PageReference, line_));
-    Piece number;
-    number.kind = PieceKind::PageNumber;
-    number.scalar = static_cast<char32_t>(pendingPage_.size());
-    number.line = line_;
-    run_.push_back(number);
+    run_.push_back(page_number_piece(pendingPage_.size(), line_));
     for (const char32_t d : pendingPage_) run_.push_back(character_piece(d, line_, 0));
     pendingPage_.clear();
   }

@@ -25,26 +25,40 @@ FragmentParser::FragmentParser(const std::vector<std::string>& fragments, const 
     : costs_(costs), referenceCost_(std::move(referenceCost)) {
   if (referenceCost_.empty()) referenceCost_.assign(fragments.size(), 3);
   for (const std::string& f : fragments) lengths_.push_back(f.size());
-  Node root;
-  root.child.fill(-1);
-  nodes_.push_back(root);
+  rootChild_.fill(-1);
+  nodes_.emplace_back();
   for (std::size_t f = 0; f < fragments.size(); ++f) {
     int node = 0;
-    for (const char ch : fragments[f]) {
-      const auto b = static_cast<std::uint8_t>(ch);
-      if (nodes_[static_cast<std::size_t>(node)].child[b] < 0) {
-        Node n;
-        n.child.fill(-1);
-        nodes_.push_back(n);
-        nodes_[static_cast<std::size_t>(node)].child[b] = static_cast<int>(nodes_.size()) - 1;
-      }
-      node = nodes_[static_cast<std::size_t>(node)].child[b];
-    }
+    for (const char ch : fragments[f]) node = add_child(node, static_cast<std::uint8_t>(ch));
     Node& end = nodes_[static_cast<std::size_t>(node)];
     if (end.fragment < 0 || referenceCost_[f] < referenceCost_[static_cast<std::size_t>(end.fragment)]) {
       end.fragment = static_cast<int>(f);
     }
   }
+}
+
+int FragmentParser::child(int node, std::uint8_t b) const {
+  if (node == 0) return rootChild_[b];
+  int c = nodes_[static_cast<std::size_t>(node)].firstChild;
+  while (c >= 0 && nodes_[static_cast<std::size_t>(c)].byte != b)
+    c = nodes_[static_cast<std::size_t>(c)].nextSibling;
+  return c;
+}
+
+int FragmentParser::add_child(int node, std::uint8_t b) {
+  const int found = child(node, b);
+  if (found >= 0) return found;
+  const int made = static_cast<int>(nodes_.size());
+  Node n;
+  n.byte = b;
+  if (node == 0) {
+    rootChild_[b] = made;
+  } else {
+    n.nextSibling = nodes_[static_cast<std::size_t>(node)].firstChild;
+    nodes_[static_cast<std::size_t>(node)].firstChild = made;
+  }
+  nodes_.push_back(n);
+  return made;
 }
 
 long FragmentParser::parse(std::string_view s, std::vector<std::size_t>* uses,
@@ -57,7 +71,7 @@ long FragmentParser::parse(std::string_view s, std::vector<std::size_t>* uses,
     choice[i] = -1;
     int node = 0;
     for (std::size_t j = i; j < n; ++j) {
-      node = nodes_[static_cast<std::size_t>(node)].child[static_cast<std::uint8_t>(s[j])];
+      node = child(node, static_cast<std::uint8_t>(s[j]));
       if (node < 0) break;
       const int f = nodes_[static_cast<std::size_t>(node)].fragment;
       if (f < 0) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,20 @@ class FragmentParser {
              std::vector<ParsedPiece>* pieces = nullptr) const;
 
  private:
+  // The fragments' trie. The root, where every parse step starts, has a
+  // table of its children; the nodes below it, which have one or two
+  // children each, keep them in a list, so the trie costs 16 bytes a node
+  // instead of a kilobyte.
   struct Node {
-    std::array<int, 256> child;
+    int firstChild = -1;
+    int nextSibling = -1;
     int fragment = -1;
+    std::uint8_t byte = 0;
   };
+  int child(int node, std::uint8_t b) const;
+  int add_child(int node, std::uint8_t b);
+
+  std::array<int, 256> rootChild_;
   std::vector<Node> nodes_;
   const SymbolCosts& costs_;
   std::vector<int> referenceCost_;

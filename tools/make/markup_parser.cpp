@@ -60,12 +60,7 @@ std::size_t parse_brace(std::u32string_view text, std::size_t i, int line, std::
     return std::u32string_view::npos;
   }
   out.push_back(control_piece(ctl::PageReference, line, column));
-  Piece p;
-  p.kind = PieceKind::PageNumber;
-  p.scalar = static_cast<char32_t>(number.size());
-  p.line = line;
-  p.column = column + 1;
-  out.push_back(p);
+  out.push_back(page_number_piece(number.size(), line, column + 1));
   for (const char32_t c : number) out.push_back(character_piece(c, line, column + 1));
   return close + 1;
 }
@@ -160,6 +155,8 @@ bool BlockReader::finish_open(std::vector<Block>& blocks, std::string& error) {
       b.content.back().control == ctl::LineEnd) {
     b.endsWithLineEnd = true;
   }
+  // Grown a line at a time, a block may hold room for twice its pieces.
+  b.content.shrink_to_fit();
   return true;
 }
 
@@ -360,6 +357,9 @@ bool parse_markup_book(std::string_view utf8, const std::filesystem::path& baseD
   std::vector<Block> blocks;
   BlockReader reader(lines, true);
   if (!reader.read(next, blocks, error)) return false;
+  // The blocks hold the whole text now: the lines are let go before the
+  // sections are filled, so the text is held at most twice over.
+  std::vector<SourceLine>().swap(lines);
   for (const Block& b : blocks) {
     if (b.kind == BlockKind::ChapterStart) break;
     if (b.kind != BlockKind::SectionBreak) {

@@ -160,6 +160,9 @@ void paragraph_blocks(const PlainParagraph& p, bool sectionStart, std::vector<Bl
   }
   const bool kept = keeps_lines(p);
   b.kind = kept ? BlockKind::Lines : BlockKind::Paragraph;
+  std::size_t pieces = 0;  // a space or line end a line
+  for (const SourceLine* line : p.lines) pieces += line->text.size() + 1;
+  b.content.reserve(pieces);
   for (const SourceLine* line : p.lines) {
     std::u32string_view t = line->text;
     while (!t.empty() && is_space(t.back())) t.remove_suffix(1);
@@ -404,6 +407,10 @@ bool parse_plain_book(std::string_view utf8, const PlainOptions& options, std::s
     }
     paragraph_blocks(paragraphs[i], sectionStart, blocks);
   }
+  // The blocks hold the whole text now: the lines are let go before the
+  // sections are filled, so the text is held at most twice over.
+  std::vector<PlainParagraph>().swap(paragraphs);
+  std::vector<SourceLine>().swap(lines);
   emit_sections(blocks, book);
   return true;
 }

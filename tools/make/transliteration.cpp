@@ -117,7 +117,10 @@ std::string replace_characters(BookSource& book, const std::vector<CharacterUse>
         continue;
       }
       for (const char32_t c : by[i]) out.push_back(character_piece(c, p.line, p.column));
-      if (inPageNumber) out[pageAt].scalar += static_cast<char32_t>(by[i].size()) - 1;
+      if (inPageNumber) {
+        const Piece& number = out[pageAt];
+        out[pageAt] = page_number_piece(number.scalar + by[i].size() - 1, number.line, number.column);
+      }
     }
     section.pieces = std::move(out);
   }

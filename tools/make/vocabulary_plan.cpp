@@ -55,7 +55,8 @@ void choose_duplicates(std::vector<Ranked>& ranked) {
 
 // Keeps the entries within the limit by taking duplicated words back into the
 // classes, those used most often first.
-bool fit_entries(std::vector<Ranked>& ranked, std::size_t onceOnly, std::uint32_t& needed, std::string& error) {
+bool fit_entries(std::vector<Ranked>& ranked, std::size_t onceOnly, std::uint32_t& needed,
+                 std::string& error) {
   std::size_t classed = 0, duplicateUses = 0;
   for (const Ranked& r : ranked) {
     classed += r.duplicated ? 0 : 1;
@@ -129,20 +130,21 @@ int token_bits(int wordClass) {
   return bits[wordClass];
 }
 
-bool plan_vocabulary(const std::vector<SectionTokens>& sections, VocabularyPlan& plan, std::string& error) {
+bool plan_vocabulary(const SpellingStore& spellings, const std::vector<SectionTokens>& sections,
+                     VocabularyPlan& plan, std::string& error) {
   plan = VocabularyPlan{};
-  std::unordered_map<std::string, std::size_t> count;
+  std::vector<std::size_t> count(spellings.size(), 0);
   for (const SectionTokens& s : sections) {
     for (const BookToken& t : s) {
-      if (t.kind != TokenKind::End) ++count[t.bytes];
+      if (t.kind != TokenKind::End) ++count[t.spelling];
     }
   }
   std::vector<Ranked> ranked;
   std::size_t onceOnly = 1;  // the end of the text
-  for (const auto& [spelling, n] : count) {
-    if (n >= 2) {
-      ranked.push_back({spelling, n, false});
-    } else {
+  for (std::uint32_t id = 0; id < count.size(); ++id) {
+    if (count[id] >= 2) {
+      ranked.push_back({std::string(spellings.view(id)), count[id], false});
+    } else if (count[id] == 1) {
       ++onceOnly;
     }
   }
@@ -155,28 +157,31 @@ bool plan_vocabulary(const std::vector<SectionTokens>& sections, VocabularyPlan&
   for (const Ranked& r : ranked) {
     if (!r.duplicated) plan.words[static_cast<std::size_t>(class_of_rank(rank++))].push_back(r.spelling);
   }
-  std::unordered_map<std::string, TokenCode> codeOf;
+  // The code of each classed spelling, by its number; class 6 marks the rest.
+  std::vector<TokenCode> codeOf(spellings.size(), TokenCode{6, 0});
   std::uint32_t next = 1;
   for (std::size_t c = 0; c < 6; ++c) {
     order_class(plan.words[c], plan.stored[c]);
     plan.base[c] = next;
     for (std::size_t v = 0; v < plan.words[c].size(); ++v) {
-      codeOf[plan.words[c][v]] = TokenCode{static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(v)};
+      codeOf[*spellings.find(plan.words[c][v])] =
+          TokenCode{static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(v)};
     }
     next += static_cast<std::uint32_t>(plan.words[c].size());
   }
   plan.base[6] = next;
   for (const SectionTokens& s : sections) {
     std::vector<TokenCode> codes;
+    codes.reserve(s.size());
     for (const BookToken& t : s) {
-      const auto it = t.kind == TokenKind::End ? codeOf.end() : codeOf.find(t.bytes);
-      if (it != codeOf.end()) {
-        codes.push_back(it->second);
+      const TokenCode code = t.kind == TokenKind::End ? TokenCode{6, 0} : codeOf[t.spelling];
+      if (code.wordClass != 6) {
+        codes.push_back(code);
         continue;
       }
       codes.push_back(TokenCode{6, static_cast<std::uint16_t>(plan.words[6].size())});
-      plan.words[6].push_back(t.bytes);
-      plan.stored[6].push_back(t.bytes);
+      plan.words[6].emplace_back(spellings.view(t.spelling));
+      plan.stored[6].emplace_back(spellings.view(t.spelling));
     }
     plan.codes.push_back(std::move(codes));
   }

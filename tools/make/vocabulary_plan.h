@@ -34,7 +34,8 @@ inline constexpr std::array<int, 6> ClassValueBits = {4, 5, 7, 8, 9, 12};
 inline constexpr std::uint8_t Mark = 0x5F;
 
 // Refuses (with the limit named) a book whose entries would exceed 8,076.
-bool plan_vocabulary(const std::vector<SectionTokens>& sections, VocabularyPlan& plan, std::string& error);
+bool plan_vocabulary(const SpellingStore& spellings, const std::vector<SectionTokens>& sections,
+                     VocabularyPlan& plan, std::string& error);
 
 // Token length in bits of a class (class 6: the once-only code).
 int token_bits(int wordClass);
