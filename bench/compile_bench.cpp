@@ -38,6 +38,9 @@ void* operator new(std::size_t bytes) {
   count_allocation(bytes);
   return static_cast<char*>(block) + 16;
 }
+// GCC cannot see that this operator new's blocks come from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
   if (p == nullptr) return;
   void* block = static_cast<char*>(p) - 16;
@@ -47,6 +50,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
   operator delete(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -120,7 +120,9 @@ TEST(BookInfo, RandomBytesNeverParseIntoAnInvalidRecord) {
     for (int i = 0; i < 3; ++i)
       bytes[12 + random() % (bytes.size() - 12)] = static_cast<std::uint8_t>(random());
     BookInfo info;
-    if (parse_book_info(bytes.data(), bytes.size(), info)) ASSERT_EQ(written(info), bytes);
+    if (parse_book_info(bytes.data(), bytes.size(), info)) {
+      ASSERT_EQ(written(info), bytes);
+    }
   }
 }
 

@@ -275,16 +275,16 @@ TEST(TokenStream, RandomTokensReadBackFromLoadedFileBytes) {
 TEST(TokenReader, ReadEachReadsAsReadTokenDoes) {
   std::mt19937 random(11);
   for (int trial = 0; trial < 300; ++trial) {
-    std::vector<std::uint32_t> words(1 + random() % 24);
+    std::vector<std::uint32_t> words(1 + static_cast<std::size_t>(random() % 24));
     const bool ones = trial % 3 == 0;
-    for (std::uint32_t& word : words) word = ones ? static_cast<std::uint32_t>(random()) | 0xF0F0F0F0u : random();
+    for (std::uint32_t& word : words) word = static_cast<std::uint32_t>(random()) | (ones ? 0xF0F0F0F0u : 0u);
     TokenReader slow;
     slow.attach(words.data(), static_cast<std::uint32_t>(words.size()));
     slow.prime(1 + static_cast<int>(random() % 32));
     for (int skip = static_cast<int>(random() % 5); skip > 0; --skip) (void)slow.read_token();
     TokenReader fast = slow;
-    const std::uint32_t count = random() % 80;
-    const std::uint32_t stopAfter = random() % 100;
+    const auto count = static_cast<std::uint32_t>(random() % 80);
+    const auto stopAfter = static_cast<std::uint32_t>(random() % 100);
     std::uint32_t expectedRead = 0;
     std::vector<WordToken> expected;
     while (expectedRead < count) {

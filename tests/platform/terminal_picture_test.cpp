@@ -270,8 +270,12 @@ TEST(TerminalPicture, HalfBlocksReadBackAsABoxFilteredDownscale) {
                   1)
             << x << "," << y << " of " << area.columns << " x " << 2 * area.rows;
     // Nothing outside the picture's cells.
-    if (area.column > 0) EXPECT_EQ(screen.at(area.row, area.column - 1).text, " ");
-    if (area.row > 0) EXPECT_EQ(screen.at(area.row - 1, area.column).text, " ");
+    if (area.column > 0) {
+      EXPECT_EQ(screen.at(area.row, area.column - 1).text, " ");
+    }
+    if (area.row > 0) {
+      EXPECT_EQ(screen.at(area.row - 1, area.column).text, " ");
+    }
   }
 }
 

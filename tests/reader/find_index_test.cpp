@@ -108,7 +108,7 @@ std::vector<std::string> sequences_of(const BookBytes& book, std::uint32_t seed)
   const std::uint32_t first = vocabulary.section_start(1);
   const std::uint32_t total = vocabulary.section_start(static_cast<int>(SectionCount));
   for (int i = 0; i < 12 && total > first + 8; ++i)
-    typed.push_back(shown_text(book, first + random() % (total - first - 8), 1 + i % 4));
+    typed.push_back(shown_text(book, first + static_cast<std::uint32_t>(random() % (total - first - 8)), 1 + i % 4));
   return typed;
 }
 

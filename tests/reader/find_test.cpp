@@ -153,7 +153,9 @@ TEST(Find, FindAgainVisitsEveryOccurrenceThenSaysSo) {
       EXPECT_TRUE(word_highlighted(previous, c.word)) << c.word << " occurrence " << finds;
       keys.push_back("A");
       const ScriptRun next = run(keys);
-      if (!shows(next.text, NoFurther)) EXPECT_NE(next.attrs, previous.attrs) << c.word << " " << finds;
+      if (!shows(next.text, NoFurther)) {
+        EXPECT_NE(next.attrs, previous.attrs) << c.word << " " << finds;
+      }
       if (shows(next.text, NoFurther)) {
         EXPECT_EQ(next.beeps, 0) << c.word;
         // The message closed with Esc leaves the page of the last occurrence

@@ -45,7 +45,7 @@ Bytes bookmark_record(std::uint32_t token, std::uint8_t notes, std::uint8_t left
                   right,
                   column,
                   static_cast<std::uint8_t>(lengthByte < 0 ? description.size() : lengthByte)};
-  record.insert(record.end(), description.begin(), description.end());
+  for (const char c : description) record.push_back(static_cast<std::uint8_t>(c));
   return record;
 }
 

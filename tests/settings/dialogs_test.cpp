@@ -71,7 +71,9 @@ TEST(ExitMenu, ArrowsWrapEnterChoosesEscapeCancelsAndThePageComesBack) {
     for (const KeyPress key : c.keys) m.pc.push_key(key);
     const MenuOutcome outcome = exit_menu(m.screen, m.input, c.initial);
     EXPECT_EQ(outcome.accepted, c.accepted) << "case from item " << c.initial;
-    if (c.accepted) EXPECT_EQ(outcome.item, c.item) << "case from item " << c.initial;
+    if (c.accepted) {
+      EXPECT_EQ(outcome.item, c.item) << "case from item " << c.initial;
+    }
     EXPECT_EQ(m.host.beeps, c.beeps);
     EXPECT_EQ(page(m.pc), before);
     EXPECT_FALSE(m.keys_left());

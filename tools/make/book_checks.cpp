@@ -2,17 +2,11 @@
 
 #include "compile_steps.h"
 #include "folian_limits.h"
+#include "thousands.h"
 
 namespace folian::make {
 
 namespace {
-
-std::string thousands(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-    digits.insert(static_cast<std::size_t>(i), ",");
-  return digits;
-}
 
 bool check_width(const std::u32string& text, std::size_t limit, const char* what, int line,
                  std::string& error) {

@@ -1,6 +1,7 @@
 #include "size_estimate.h"
 
 #include "folian_limits.h"
+#include "thousands.h"
 
 namespace folian::make {
 
@@ -11,13 +12,6 @@ constexpr std::size_t RunCharsMax = 45;
 
 bool is_word_byte(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
-}
-
-std::string thousands(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-    digits.insert(static_cast<std::size_t>(i), ",");
-  return digits;
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace folian {
 
 struct ScriptOptions {
   DisplayKind display = DisplayKind::ColourVga;
-  std::string args;     // the command tail
+  std::string args{};   // the command tail
   bool trace = false;   // keep the screen after every key
-  std::string pngPath;  // when set, the final display as a PNG picture
+  std::string pngPath{};  // when set, the final display as a PNG picture
   const char* romFontPath = DefaultRomFontPath;
   // The reader's built-in FOLIAN.BKI, for the character map when the directory
   // has none (run_script fills it in).
