@@ -117,4 +117,23 @@ void TokenStreamScan(benchmark::State& state) {
 }
 BENCHMARK(TokenStreamScan)->Unit(benchmark::kMicrosecond);
 
+// The run reader that find and the section index use.
+void TokenStreamReadEach(benchmark::State& state) {
+  static const StreamFixture fixture;
+  std::uint64_t tokens = 0;
+  for (auto _ : state) {
+    folian::TokenReader reader;
+    reader.attach(fixture.stream->words(), fixture.stream->word_count());
+    reader.prime(32);
+    std::uint32_t sum = 0;
+    tokens += reader.read_each(fixture.tokenCount, [&sum](const folian::WordToken& token) {
+      sum += token.value;
+      return true;
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+}
+BENCHMARK(TokenStreamReadEach)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
