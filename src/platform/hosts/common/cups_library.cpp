@@ -17,7 +17,8 @@ bool resolve(void* library, const char* name, Function& function) {
 
 bool resolve_all(void* library, CupsFunctions& f) {
   return resolve(library, "cupsGetDests2", f.cupsGetDests2) &&
-         resolve(library, "cupsFreeDests", f.cupsFreeDests) && resolve(library, "cupsGetDest", f.cupsGetDest) &&
+         resolve(library, "cupsFreeDests", f.cupsFreeDests) &&
+         resolve(library, "cupsGetDest", f.cupsGetDest) &&
          resolve(library, "cupsGetOption", f.cupsGetOption) &&
          resolve(library, "cupsDoRequest", f.cupsDoRequest) && resolve(library, "cupsServer", f.cupsServer) &&
          resolve(library, "cupsEncryption", f.cupsEncryption) &&
@@ -30,11 +31,12 @@ bool resolve_all(void* library, CupsFunctions& f) {
          resolve(library, "httpConnect2", f.httpConnect2) &&
          resolve(library, "httpFlushWrite", f.httpFlushWrite) && resolve(library, "httpClose", f.httpClose) &&
          resolve(library, "ippPort", f.ippPort) && resolve(library, "ippNewRequest", f.ippNewRequest) &&
-         resolve(library, "ippAddString", f.ippAddString) && resolve(library, "ippAddStrings", f.ippAddStrings) &&
+         resolve(library, "ippAddString", f.ippAddString) &&
+         resolve(library, "ippAddStrings", f.ippAddStrings) &&
          resolve(library, "ippGetStatusCode", f.ippGetStatusCode) &&
          resolve(library, "ippFindAttribute", f.ippFindAttribute) &&
-         resolve(library, "ippGetInteger", f.ippGetInteger) && resolve(library, "ippGetBoolean", f.ippGetBoolean) &&
-         resolve(library, "ippDelete", f.ippDelete);
+         resolve(library, "ippGetInteger", f.ippGetInteger) &&
+         resolve(library, "ippGetBoolean", f.ippGetBoolean) && resolve(library, "ippDelete", f.ippDelete);
 }
 
 }  // namespace

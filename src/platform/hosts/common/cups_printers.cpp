@@ -90,7 +90,8 @@ bool is_ready(const CupsFunctions& cups, const std::string& uri) {
   bool ready = false;
   if (response != nullptr && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
     ipp_attribute_t* state = cups.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
-    ipp_attribute_t* accepting = cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    ipp_attribute_t* accepting =
+        cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     ready = state != nullptr && cups.ippGetInteger(state, 0) != IPP_PSTATE_STOPPED && accepting != nullptr &&
             cups.ippGetBoolean(accepting, 0) != 0;
   }
@@ -200,13 +201,13 @@ bool CupsPrinters::end_job() {
 
 bool CupsPrinters::start_document(const std::uint8_t* bytes, std::size_t count) {
   const CupsFunctions& cups = *library_.functions();
-  http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, 30'000,
-                            nullptr);
+  http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                            30'000, nullptr);
   if (http_ == nullptr) return false;
   const std::string title = job_title(bytes, count);
   jobId_ = cups.cupsCreateJob(http_, destination_.c_str(), title.c_str(), 0, nullptr);
-  if (jobId_ > 0 && cups.cupsStartDocument(http_, destination_.c_str(), jobId_, "copy", CUPS_FORMAT_TEXT, 1) ==
-                        HTTP_STATUS_CONTINUE)
+  if (jobId_ > 0 && cups.cupsStartDocument(http_, destination_.c_str(), jobId_, "copy", CUPS_FORMAT_TEXT,
+                                           1) == HTTP_STATUS_CONTINUE)
     return true;
   if (jobId_ > 0) (void)cups.cupsCancelJob2(http_, destination_.c_str(), jobId_, 0);
   cups.httpClose(http_);
