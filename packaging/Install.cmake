@@ -48,5 +48,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The readers open libcups when they first print (it is not linked, so the
+# shared-library dependencies do not name it); without it they read the same
+# and report no printers.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/folian")
 include(CPack)

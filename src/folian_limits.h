@@ -34,8 +34,9 @@ inline constexpr std::size_t ChapterCount = 16;
 inline constexpr std::size_t SectionSeekRecordBytes = 7;
 inline constexpr std::size_t ChapterTitleCharsMax = 40;
 
-// The token stream: a flat array of 32-bit words inside the raw data area.
-inline constexpr std::size_t TokenStreamWordsMax = RawDataBytes / 4;  // 36,232
+// The token stream: a flat array of 32-bit words that is the raw data area
+// (a file filling it ends in a half word, padded).
+inline constexpr std::size_t TokenStreamWordsMax = (RawDataBytes + 3) / 4;  // 36,233
 inline constexpr std::size_t TokenLoadPieceBytes = 16'000;
 
 // The layout's row-start cache: checkpoints of the engine at the lines of
@@ -101,7 +102,7 @@ inline constexpr std::size_t SystemPrinterNameMax = 32;
 static_assert(VocabularyEntriesMax == 8'076);
 static_assert(ReadingAreaBytes <= HelpPageOffset, "the help page lies past the reading area");
 static_assert(HelpPageOffset + ScreenRows * RowBytes <= TextMemoryBytes);
-static_assert(TokenStreamWordsMax * 4 <= RawDataBytes);
+static_assert(TokenStreamWordsMax * 4 >= RawDataBytes && TokenStreamWordsMax * 4 < RawDataBytes + 4);
 static_assert(4 * 80 * 480 / 8 / 4 <= 38'400, "one graphics plane of 640 x 480");
 static_assert(RowCacheCheckpoints % RowCacheChunkCheckpoints == 0);
 static_assert(RowCacheCheckpoints / RowCacheChunkCheckpoints <= 255, "chunk numbers fit a byte");

@@ -33,7 +33,10 @@ struct PictureImage {
   std::uint16_t width = 0;
   std::uint16_t height = 0;  // rows shown
   int bytesPerRow = 0;       // per row and plane: ceil(width / 8)
-  std::array<std::uint8_t, PictureImageBytes> bytes{};
+  // Rows 0 ... height are written by the decoder before they are read; the
+  // rest is never read, so the area starts uninitialised and a book without
+  // a picture never touches it.
+  std::array<std::uint8_t, PictureImageBytes> bytes;
 
   // Where the shown picture's first byte goes on the display (centred).
   int left_byte() const { return (DisplayBytesPerRow - bytesPerRow) / 2; }

@@ -28,6 +28,10 @@ struct Spelling {
 
 class Vocabulary {
  public:
+  Vocabulary() = default;
+  Vocabulary(const Vocabulary&) = delete;
+  Vocabulary& operator=(const Vocabulary&) = delete;
+
   // Decodes fields 2-12 of the vocabulary file from `bytes`, the file's bytes
   // just after the font patch record. Refuses (false) a file that breaks the
   // limits or the decoding rules; it never reads or writes outside `bytes` and
@@ -63,8 +67,11 @@ class Vocabulary {
   std::array<std::uint32_t, WordClassCount + 1> base_{};
   std::array<SectionSeekRecord, SectionCount> seek_{};
   std::array<std::uint32_t, SectionCount + 1> starts_{};
-  std::array<std::uint32_t, VocabularyEntriesMax> offsets_{};
-  std::array<std::uint8_t, SpellingStoreBytes> store_{};
+  // Written by a load before they are read (only the entries below
+  // entry_count(), only their spellings), so they start uninitialised: the
+  // pages a small vocabulary does not reach are never touched.
+  std::array<std::uint32_t, VocabularyEntriesMax> offsets_;
+  std::array<std::uint8_t, SpellingStoreBytes> store_;
 };
 
 }  // namespace folian

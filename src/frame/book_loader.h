@@ -1,9 +1,9 @@
 // Loading the book's files in start-up order: the font patch at the start of
 // FOLIAN.DCO, the vocabulary after it, the token stream, and the book's
-// built-in data (FOLIAN.BKI beside the files, else the copy built in).
+// built-in data (FOLIAN.BKI beside the files, else the copy built in). Each
+// file is read into the raw data area, which the token stream fills last.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "book/book_info.h"
@@ -21,7 +21,8 @@ enum class LoadOutcome : std::uint8_t { Done, CannotOpen, ReadError };
 
 class BookLoader {
  public:
-  explicit BookLoader(Pc& pc) : pc_(pc) {}
+  // `stream` is the raw data area, the token stream once loaded.
+  BookLoader(Pc& pc, TokenStream& stream) : pc_(pc), stream_(stream) {}
 
   // FOLIAN.BKI beside the book, else the built-in copy, else the defaults.
   void load_book_info(BookInfo& info);
@@ -37,12 +38,15 @@ class BookLoader {
   LoadOutcome load_vocabulary(Vocabulary& vocabulary);
   // Loads FOLIAN.TCO whole (a failed read ends loading quietly) and primes
   // the reader at its first word.
-  LoadOutcome load_token_stream(TokenStream& stream, TokenReader& reader);
+  LoadOutcome load_token_stream(TokenReader& reader);
 
  private:
+  // The raw data area, for the next file.
+  std::uint8_t* raw_area() { return stream_.raw_area(); }
+
   Pc& pc_;
+  TokenStream& stream_;
   int vocabularyHandle_ = NoHandle;
-  std::array<std::uint8_t, RawDataBytes> raw_{};
 };
 
 }  // namespace folian

@@ -31,7 +31,7 @@ constexpr std::uint16_t ReminderTicks = 42;
 // One reader's life: start-up, the layout loop, shutdown.
 class Program final : public FramePort {
  public:
-  explicit Program(Pc& pc) : pc_(pc), reader_(pc), loader_(pc) {
+  explicit Program(Pc& pc) : pc_(pc), reader_(pc), loader_(pc, reader_.stream) {
     reader_.frame = this;
     reader_.font = &font_;
   }
@@ -136,7 +136,7 @@ bool Program::start_up() {
 
   if (loader_.load_vocabulary(reader_.vocabulary) != LoadOutcome::Done)
     return fatal_error(ErrorReadingVocabulary);
-  if (loader_.load_token_stream(reader_.stream, reader_.tokens) != LoadOutcome::Done) {
+  if (loader_.load_token_stream(reader_.tokens) != LoadOutcome::Done) {
     return fatal_error(CannotOpenTokens);
   }
   reader_.sectionWords.build(reader_.vocabulary, reader_.tokens);

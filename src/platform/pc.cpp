@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "book/cp437.h"
@@ -50,7 +51,10 @@ Pc::Pc(Host& host, const PcConfig& config)
       mousePresent_(config.mousePresent),
       directoryFd_(config.directoryFd),
       folders_(config.folders),
+      planes_(static_cast<GraphicsPlanes*>(std::calloc(1, sizeof(GraphicsPlanes)))),
       printers_(config.printers) {
+  // Out of memory while the machine is built ends the program, as new would.
+  if (planes_ == nullptr) std::abort();
   const char* tail = config.commandTail != nullptr ? config.commandTail : "";
   commandTailLength_ = std::min(std::strlen(tail), sizeof(commandTail_) - 2);
   std::memcpy(commandTail_, tail, commandTailLength_);
@@ -65,6 +69,10 @@ Pc::Pc(Host& host, const PcConfig& config)
   std::copy(std::begin(DefaultPaletteRegisters), std::end(DefaultPaletteRegisters),
             paletteRegisters_.begin());
   text_.fill(ScreenCell{0x20, 0x07});
+}
+
+void Pc::ReleasePlanes::operator()(GraphicsPlanes* planes) const {
+  std::free(planes);
 }
 
 Pc::~Pc() {
@@ -111,7 +119,10 @@ void Pc::set_mode(std::uint8_t mode) {
   }
   // Both modes share the display memory: setting either clears all of it.
   text_.fill(ScreenCell{0x20, 0x07});
-  for (auto& plane : planes_) plane.fill(0);
+  if (planesWritten_) {
+    for (auto& plane : *planes_) plane.fill(0);
+    planesWritten_ = false;
+  }
   mapMask_ = 0x0F;
   font_ = romFont_;
   presetRowScan_ = 0;
@@ -178,8 +189,9 @@ void Pc::set_cursor_position(std::uint8_t row, std::uint8_t column) {
 void Pc::write_planes(std::size_t offset, std::uint8_t value) {
   if (offset >= GraphicsPlaneBytes) return;
   for (std::size_t p = 0; p < 4; ++p) {
-    if ((mapMask_ >> p) & 1U) planes_[p][offset] = value;
+    if ((mapMask_ >> p) & 1U) (*planes_)[p][offset] = value;
   }
+  planesWritten_ = true;
   touch_display();
 }
 
@@ -341,7 +353,8 @@ std::int32_t Pc::read(int handle, void* buffer, std::uint32_t count) {
 }
 
 void Pc::set_text_handle(int handle) {
-  if (slot_of(files_, handle) >= 0 || is_printer_handle(handle)) textHandles_[static_cast<std::size_t>(handle)] = true;
+  if (slot_of(files_, handle) >= 0 || is_printer_handle(handle))
+    textHandles_[static_cast<std::size_t>(handle)] = true;
 }
 
 // Text goes out in pieces of one encoded buffer; the count returned is of
@@ -351,8 +364,8 @@ std::int32_t Pc::write_text(int fd, const std::uint8_t* in, std::uint32_t count)
   std::uint32_t done = 0;
   while (done < count) {
     std::size_t produced = 0;
-    const std::size_t taken = encode_text(textCharacters_, in + done, count - done, encoded.data(),
-                                          encoded.size(), produced);
+    const std::size_t taken =
+        encode_text(textCharacters_, in + done, count - done, encoded.data(), encoded.size(), produced);
     std::size_t sent = 0;
     while (sent < produced) {
       const ssize_t put = ::write(fd, encoded.data() + sent, produced - sent);
@@ -377,7 +390,8 @@ std::int32_t Pc::write(int handle, const void* buffer, std::uint32_t count) {
       std::size_t produced = 0;
       const std::size_t taken =
           encode_text(textCharacters_, in + done, count - done, encoded.data(), encoded.size(), produced);
-      if (taken == 0 || !printers_->write_job(encoded.data(), static_cast<std::uint32_t>(produced))) return -1;
+      if (taken == 0 || !printers_->write_job(encoded.data(), static_cast<std::uint32_t>(produced)))
+        return -1;
       done += static_cast<std::uint32_t>(taken);
     }
     return static_cast<std::int32_t>(count);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "folian_limits.h"
 #include "platform/printer_ports.h"
@@ -167,8 +168,11 @@ class Pc {
   // cell 0, video page p at cell p * 2048.
   ScreenCell* text_memory() { return text_.data(); }
   const ScreenCell* text_memory() const { return text_.data(); }
-  std::uint8_t* plane(int index) { return planes_[static_cast<std::size_t>(index)].data(); }
-  const std::uint8_t* plane(int index) const { return planes_[static_cast<std::size_t>(index)].data(); }
+  std::uint8_t* plane(int index) {
+    planesWritten_ = true;
+    return (*planes_)[static_cast<std::size_t>(index)].data();
+  }
+  const std::uint8_t* plane(int index) const { return (*planes_)[static_cast<std::size_t>(index)].data(); }
   void set_map_mask(std::uint8_t mask) { mapMask_ = mask & 0x0F; }
   // Writes one byte at offset into every plane the map mask enables.
   void write_planes(std::size_t offset, std::uint8_t value);
@@ -293,7 +297,16 @@ class Pc {
   bool paletteLoading_ = true;
   bool videoAddressing_ = true;
   std::array<ScreenCell, TextMemoryBytes / 2> text_{};
-  std::array<std::array<std::uint8_t, GraphicsPlaneBytes>, 4> planes_{};
+  // The graphics planes lie in storage the system hands out zeroed (calloc)
+  // rather than in the machine: most sessions never show the picture, and
+  // memory never written never becomes resident. A mode set clears them only
+  // when they may have been written since they were last clear.
+  using GraphicsPlanes = std::array<std::array<std::uint8_t, GraphicsPlaneBytes>, 4>;
+  struct ReleasePlanes {
+    void operator()(GraphicsPlanes* planes) const;
+  };
+  std::unique_ptr<GraphicsPlanes, ReleasePlanes> planes_;
+  bool planesWritten_ = false;
   std::uint8_t mapMask_ = 0x0F;
   std::array<std::uint8_t, FontBytes> font_{};
   std::array<std::uint8_t, FontBytes> romFont_{};

@@ -1,10 +1,9 @@
 #include "platform/rom_font.h"
 
-#include <zlib.h>
-
 #include <cstring>
 
 #include "platform/pc.h"
+#include "platform/zlib_library.h"
 
 namespace folian {
 
@@ -20,29 +19,40 @@ std::uint32_t le32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-bool read_exact(gzFile file, void* buffer, unsigned count) {
-  return gzread(file, buffer, count) == static_cast<int>(count);
-}
+// A file read through zlib, whether compressed or not.
+class FontFile {
+ public:
+  FontFile(const ZlibFunctions& zlib, gzFile file) : zlib_(zlib), file_(file) {}
+  ~FontFile() { (void)zlib_.gzclose(file_); }
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
 
-bool skip(gzFile file, unsigned count) {
-  std::uint8_t scratch[64];
-  while (count > 0) {
-    const unsigned piece = count < sizeof scratch ? count : static_cast<unsigned>(sizeof scratch);
-    if (!read_exact(file, scratch, piece)) return false;
-    count -= piece;
+  bool read_exact(void* buffer, unsigned count) {
+    return zlib_.gzread(file_, buffer, count) == static_cast<int>(count);
   }
-  return true;
-}
+  bool skip(unsigned count) {
+    std::uint8_t scratch[64];
+    while (count > 0) {
+      const unsigned piece = count < sizeof scratch ? count : static_cast<unsigned>(sizeof scratch);
+      if (!read_exact(scratch, piece)) return false;
+      count -= piece;
+    }
+    return true;
+  }
+
+ private:
+  const ZlibFunctions& zlib_;
+  gzFile file_;
+};
 
 // The header of either PSF version; leaves the file at the first glyph.
-RomFontStatus read_header(gzFile file) {
+RomFontStatus read_header(FontFile& file) {
   std::uint8_t head[32];
-  if (!read_exact(file, head, 4)) return RomFontStatus::Malformed;
+  if (!file.read_exact(head, 4)) return RomFontStatus::Malformed;
   if (head[0] == Psf1Magic[0] && head[1] == Psf1Magic[1]) {
     return head[3] == GlyphHeight ? RomFontStatus::Loaded : RomFontStatus::Malformed;
   }
-  if (std::memcmp(head, Psf2Magic, 4) != 0 || !read_exact(file, head + 4, 28))
-    return RomFontStatus::Malformed;
+  if (std::memcmp(head, Psf2Magic, 4) != 0 || !file.read_exact(head + 4, 28)) return RomFontStatus::Malformed;
   const std::uint32_t headerSize = le32(head + 8);
   const std::uint32_t length = le32(head + 16);
   const std::uint32_t glyphSize = le32(head + 20);
@@ -52,19 +62,23 @@ RomFontStatus read_header(gzFile file) {
       headerSize < 32 || headerSize > 4096) {
     return RomFontStatus::Malformed;
   }
-  return skip(file, headerSize - 32) ? RomFontStatus::Loaded : RomFontStatus::Malformed;
+  return file.skip(headerSize - 32) ? RomFontStatus::Loaded : RomFontStatus::Malformed;
 }
 
 }  // namespace
 
 RomFontStatus read_psf_font(const char* path, std::array<std::uint8_t, FontBytes>& glyphs) {
-  gzFile file = gzopen(path, "rb");
-  if (file == nullptr) return RomFontStatus::Missing;
+  // Without zlib no font file can be read, compressed or not.
+  const ZlibLibrary library;
+  const ZlibFunctions* zlib = library.functions();
+  if (zlib == nullptr) return RomFontStatus::Missing;
+  gzFile opened = zlib->gzopen(path, "rb");
+  if (opened == nullptr) return RomFontStatus::Missing;
+  FontFile file(*zlib, opened);
   RomFontStatus status = read_header(file);
-  if (status == RomFontStatus::Loaded && !read_exact(file, glyphs.data(), FontBytes)) {
+  if (status == RomFontStatus::Loaded && !file.read_exact(glyphs.data(), FontBytes)) {
     status = RomFontStatus::Malformed;
   }
-  gzclose(file);
   return status;
 }
 

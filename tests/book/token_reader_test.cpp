@@ -241,6 +241,21 @@ TEST(TokenStream, BytesBecomeLittleEndianWordsWithAZeroPaddedTail) {
   EXPECT_EQ(stream.word_count(), 0u);
 }
 
+// The file may fill the raw data area, two bytes past its last whole word.
+TEST(TokenStream, AFileFillingTheRawDataAreaLoadsWholeWithItsHalfWord) {
+  std::vector<std::uint8_t> bytes(RawDataBytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  static TokenStream stream;
+  ASSERT_TRUE(stream.load(bytes.data(), bytes.size()));
+  ASSERT_EQ(stream.word_count(), (RawDataBytes + 3) / 4);
+  const std::size_t last = stream.word_count() - 1;
+  EXPECT_EQ(stream.words()[last], static_cast<std::uint32_t>(bytes[4 * last] | bytes[4 * last + 1] << 8));
+  EXPECT_EQ(
+      stream.words()[last - 1],
+      static_cast<std::uint32_t>(bytes[4 * last - 4] | bytes[4 * last - 3] << 8 | bytes[4 * last - 2] << 16 |
+                                 static_cast<std::uint32_t>(bytes[4 * last - 1]) << 24));
+}
+
 TEST(TokenStream, RandomTokensReadBackFromLoadedFileBytes) {
   std::mt19937 random(7);
   std::vector<Expected> tokens;

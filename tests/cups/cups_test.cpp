@@ -339,5 +339,37 @@ TEST_F(Cups, TheTerminalReaderPrintsACopyOnTheDefaultPrinter) {
 #endif
 }
 
+// A system without libcups (here a library of its name that has none of its
+// functions) reads as before and has no printer, though the scheduler has a
+// ready default: the printer item names none, a copy gets the printer's
+// message, and giving up returns to the page.
+TEST_F(Cups, TheTerminalReaderWithoutLibcupsHasNoPrinterAndSaysSo) {
+#ifndef FOLIAN_TERMINAL_PROGRAM
+  GTEST_SKIP() << "the terminal reader is not built";
+#else
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  ASSERT_TRUE(cups().add_queue("Terminal_Laser"));
+  ASSERT_TRUE(cups().set_default("Terminal_Laser"));
+  const auto book = book_copy(sample_book_dir(), "cups-missing");
+  Tmux tmux;
+  ASSERT_TRUE(tmux.start(
+      book, std::string("env LD_LIBRARY_PATH=") + FOLIAN_NOT_LIBCUPS_DIR + " " + FOLIAN_TERMINAL_PROGRAM));
+  ASSERT_TRUE(tmux.shows("Press")) << tmux.screen();
+  tmux.keys({"Enter", "NPage", "NPage", "NPage"});
+  const std::string page = tmux.screen();
+  tmux.keys({"c"});
+  ASSERT_TRUE(tmux.shows("Select the first word")) << tmux.screen();
+  tmux.keys({"Enter", "Down", "Down", "Enter", "Left"});
+  ASSERT_TRUE(tmux.shows("Copy text to printer: PRN   ")) << tmux.screen();
+  tmux.keys({"Enter"});
+  ASSERT_TRUE(tmux.shows(PrinterMessage)) << tmux.screen();
+  tmux.keys({"Escape"});
+  for (int i = 0; i < 100 && tmux.screen() != page; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(tmux.screen(), page);
+  EXPECT_TRUE(cups().finished_jobs("Terminal_Laser").empty());
+#endif
+}
+
 }  // namespace
 }  // namespace folian

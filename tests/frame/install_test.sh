@@ -42,6 +42,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/installed"
   diff -u "$work/installed" "$work/in-package" || fail "the package and the install differ"
   dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "the package has no shared-library dependencies"
+  dpkg-deb -f "$deb" Recommends | grep -q "libcups2" || fail "the package does not recommend libcups2"
 fi
 
 # The installed reader in tmux, from a folder without a book.

@@ -1,5 +1,10 @@
+// The paths are taken apart with the system's own calls (realpath, getcwd,
+// opendir) rather than std::filesystem: that one brings most of the C++
+// library's locale and stream code into the reader, half a megabyte of it
+// mapped at every start for a few path operations.
 #include "platform/hosts/common/book_places.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -8,16 +13,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "book/book_info.h"
 #include "platform/hosts/common/book_character_map.h"
 
 namespace folian {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,11 +38,48 @@ std::string xdg_home(const char* variable, const char* fallbackUnderHome) {
   return home.empty() ? std::string() : home + "/" + fallbackUnderHome;
 }
 
+// The path with every link, "." and ".." resolved; empty when it does not exist.
+std::string real_path(const char* path) {
+  char resolved[PATH_MAX];
+  return path != nullptr && ::realpath(path, resolved) != nullptr ? resolved : "";
+}
+
+// The folder holding what an absolute path names ("/" holds itself).
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The last name in `folder` once made absolute and its "." and ".." taken
+// away by their spelling ("/books/sample/." and "sample/" are "sample");
+// empty for the root.
+std::string last_name(const std::string& folder) {
+  std::string absolute = folder;
+  if (folder.empty() || folder[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return {};
+    absolute = std::string(cwd) + "/" + folder;
+  }
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < absolute.size();) {
+    std::size_t end = absolute.find('/', start);
+    if (end == std::string::npos) end = absolute.size();
+    const std::string name = absolute.substr(start, end - start);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  return names.empty() ? std::string() : names.back();
+}
+
 std::string program_prefix(const char* programPath) {
-  std::error_code error;
-  const fs::path program = fs::canonical(programPath != nullptr ? programPath : "", error);
-  if (error) return {};
-  return program.parent_path().parent_path().string();  // PREFIX/bin/folian
+  const std::string program = real_path(programPath);
+  if (program.empty()) return {};
+  return parent_of(parent_of(program));  // PREFIX/bin/folian
 }
 
 std::string book_title(int folderFd, BuiltinBytes builtin) {
@@ -82,9 +122,23 @@ bool make_folders(const std::string& path) {
 }
 
 bool under_library(const std::string& folder) {
-  std::error_code error;
-  const std::string real = fs::canonical(folder, error).string();
-  return !error && real.find("/" + std::string(LibrarySuffix) + "/") != std::string::npos;
+  const std::string real = real_path(folder.c_str());
+  return !real.empty() && real.find("/" + std::string(LibrarySuffix) + "/") != std::string::npos;
+}
+
+// The entries of a folder but "." and "..", in name order; none when it
+// cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
@@ -118,7 +172,8 @@ BookPlaces::BookPlaces(const std::string& folder, bool given, const char* progra
       ::close(sampleFd);
     }
   }
-  const bool ownBook = bookFd_ >= 0 && ::faccessat(bookFd_, ".", W_OK, AT_EACCESS) == 0 && !under_library(bookFolder_);
+  const bool ownBook =
+      bookFd_ >= 0 && ::faccessat(bookFd_, ".", W_OK, AT_EACCESS) == 0 && !under_library(bookFolder_);
   if (ownBook) {
     settingsFd_ = copiesFd_ = bookFd_;
     settingsFolder_ = bookFolder_;
@@ -130,10 +185,8 @@ BookPlaces::BookPlaces(const std::string& folder, bool given, const char* progra
 void BookPlaces::keep_settings_apart(BuiltinBytes builtinBookInfo) {
   const std::string config = xdg_home("XDG_CONFIG_HOME", ".config");
   if (config.empty()) return;  // no home: the current folder, as on the PC
-  std::error_code error;
-  const std::string folderName = fs::absolute(bookFolder_, error).lexically_normal().filename().string();
-  const std::string base = folderName.empty() ? fs::absolute(bookFolder_, error).lexically_normal().parent_path().filename().string() : folderName;
-  const std::string dir = config + "/folian/" + settings_name(base, book_title(bookFd_, builtinBookInfo));
+  const std::string dir =
+      config + "/folian/" + settings_name(last_name(bookFolder_), book_title(bookFd_, builtinBookInfo));
   if (!make_folders(dir)) return;
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -167,18 +220,15 @@ std::vector<std::string> book_library_folders(const char* programPath) {
 std::string installed_books_listing(const char* programPath, BuiltinBytes builtinBookInfo) {
   std::string listing;
   for (const std::string& library : book_library_folders(programPath)) {
-    std::error_code error;
-    std::vector<fs::path> books;
-    for (const auto& entry : fs::directory_iterator(library, error)) books.push_back(entry.path());
-    std::sort(books.begin(), books.end());
-    for (const fs::path& book : books) {
+    for (const std::string& name : folder_entries(library)) {
+      const std::string book = library + "/" + name;
       const int fd = ::open(book.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (BookPlaces::holds_book(fd)) {
         std::string title = book_title(fd, builtinBookInfo);
         while (!title.empty() && title.back() == ' ') title.pop_back();
         std::size_t start = title.find_first_not_of(' ');
         title = start == std::string::npos ? std::string() : title.substr(start);
-        listing += book.string() + "\t" + title + "\n";
+        listing += book + "\t" + title + "\n";
       }
       if (fd >= 0) ::close(fd);
     }

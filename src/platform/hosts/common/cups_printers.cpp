@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace folian {
@@ -16,19 +17,24 @@ constexpr std::array<const char*, 4> LptNames = {"LPT1", "LPT2", "LPT3", "LPT4"}
 constexpr std::size_t TitleWordsMax = 6;
 constexpr std::size_t TitleWordBytesMax = 48;
 
-// The destinations as the system lists them now, in name order.
+// The destinations as the system lists them now, in name order; none
+// without libcups.
 class DestinationList {
  public:
-  DestinationList() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_)) {
+  explicit DestinationList(const CupsFunctions* cups) : cups_(cups) {
+    if (cups_ != nullptr) count_ = cups_->cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_);
     if (count_ < 0) count_ = 0;
   }
-  ~DestinationList() { cupsFreeDests(count_, dests_); }
+  ~DestinationList() {
+    if (cups_ != nullptr) cups_->cupsFreeDests(count_, dests_);
+  }
   DestinationList(const DestinationList&) = delete;
   DestinationList& operator=(const DestinationList&) = delete;
 
   // The destination behind a port, or null when it has none.
   const cups_dest_t* of(PrinterPort port) const {
-    if (port == PrinterPort::Prn) return cupsGetDest(nullptr, nullptr, count_, dests_);
+    if (cups_ == nullptr) return nullptr;
+    if (port == PrinterPort::Prn) return cups_->cupsGetDest(nullptr, nullptr, count_, dests_);
     const auto lpt = static_cast<std::size_t>(port) - 1;
     bool named = false;  // some destination is named for a port: names decide
     const cups_dest_t* own = nullptr;
@@ -48,44 +54,48 @@ class DestinationList {
   }
 
  private:
+  const CupsFunctions* cups_;
   cups_dest_t* dests_ = nullptr;
   int count_ = 0;
 };
 
-bool is_ready(const cups_dest_t* dest) {
+bool is_ready(const CupsFunctions& cups, const cups_dest_t* dest) {
   if (dest == nullptr) return false;
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* state = cups.cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* accepting = cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const bool stopped = state != nullptr && std::string(state) == "5";
   return !stopped && accepting != nullptr && std::string(accepting) == "true";
 }
 
 // Where the destination answers IPP requests.
-std::string uri_of(const cups_dest_t& dest) {
-  const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+std::string uri_of(const CupsFunctions& cups, const cups_dest_t& dest) {
+  const char* uri = cups.cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
   if (uri != nullptr) return uri;
+  char resource[HTTP_MAX_URI];
+  std::snprintf(resource, sizeof resource, "/printers/%s", dest.name);
   char assembled[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", dest.name);
+  cups.httpAssembleURI(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost",
+                       cups.ippPort(), resource);
   return assembled;
 }
 
 // Enabled and accepting jobs, asked of the destination itself: two
 // attributes, cheap enough for every line of a copy.
-bool is_ready(const std::string& uri) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+bool is_ready(const CupsFunctions& cups, const std::string& uri) {
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  ipp_t* response = cups.cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
   bool ready = false;
-  if (response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-    ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
-    ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    ready = state != nullptr && ippGetInteger(state, 0) != IPP_PSTATE_STOPPED && accepting != nullptr &&
-            ippGetBoolean(accepting, 0) != 0;
+  if (response != nullptr && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    ipp_attribute_t* state = cups.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    ipp_attribute_t* accepting =
+        cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    ready = state != nullptr && cups.ippGetInteger(state, 0) != IPP_PSTATE_STOPPED && accepting != nullptr &&
+            cups.ippGetBoolean(accepting, 0) != 0;
   }
-  ippDelete(response);
+  cups.ippDelete(response);
   return ready;
 }
 
@@ -128,7 +138,7 @@ CupsPrinters::~CupsPrinters() {
 }
 
 void CupsPrinters::system_names(SystemPrinterNames& names) {
-  const DestinationList list;
+  const DestinationList list(library_.functions());
   for (std::size_t port = 0; port < PrinterPortCount; ++port) {
     SystemPrinterName& out = names[port];
     const cups_dest_t* dest = list.of(static_cast<PrinterPort>(port));
@@ -142,32 +152,38 @@ void CupsPrinters::system_names(SystemPrinterNames& names) {
 }
 
 std::uint8_t CupsPrinters::status(PrinterPort port) {
+  const CupsFunctions* cups = library_.functions();
+  if (cups == nullptr) return PrinterStatusAbsent;
   // Asked before every line of a copy: the open job's destination answers
   // for itself, without the whole list.
-  if (jobOpen_ && port == jobPort_) return is_ready(uri_) ? PrinterStatusReady : PrinterStatusOffline;
-  const DestinationList list;
+  if (jobOpen_ && port == jobPort_) return is_ready(*cups, uri_) ? PrinterStatusReady : PrinterStatusOffline;
+  const DestinationList list(cups);
   const cups_dest_t* dest = list.of(port);
   if (dest == nullptr) return PrinterStatusAbsent;
-  return is_ready(dest) ? PrinterStatusReady : PrinterStatusOffline;
+  return is_ready(*cups, dest) ? PrinterStatusReady : PrinterStatusOffline;
 }
 
 bool CupsPrinters::begin_job(PrinterPort port) {
-  if (jobOpen_) return false;
-  const DestinationList list;
+  const CupsFunctions* cups = library_.functions();
+  if (jobOpen_ || cups == nullptr) return false;
+  const DestinationList list(cups);
   const cups_dest_t* dest = list.of(port);
-  if (!is_ready(dest)) return false;
+  if (!is_ready(*cups, dest)) return false;
   destination_ = dest->name;
-  uri_ = uri_of(*dest);
+  uri_ = uri_of(*cups, *dest);
   jobPort_ = port;
   jobOpen_ = true;
   return true;
 }
 
 bool CupsPrinters::write_job(const std::uint8_t* bytes, std::size_t count) {
-  if (!jobOpen_ || !is_ready(uri_)) return false;
+  // A job is open only once the library has answered.
+  if (!jobOpen_) return false;
+  const CupsFunctions& cups = *library_.functions();
+  if (!is_ready(cups, uri_)) return false;
   if (http_ == nullptr && !start_document(bytes, count)) return false;
-  if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE &&
-      httpFlushWrite(http_) >= 0)
+  if (cups.cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), count) == HTTP_STATUS_CONTINUE &&
+      cups.httpFlushWrite(http_) >= 0)
     return true;
   // The document's stream broke (the scheduler went away): the lines it
   // carried stay with that job, printed or dropped as the scheduler decides.
@@ -184,22 +200,25 @@ bool CupsPrinters::end_job() {
 }
 
 bool CupsPrinters::start_document(const std::uint8_t* bytes, std::size_t count) {
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30'000, nullptr);
+  const CupsFunctions& cups = *library_.functions();
+  http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                            30'000, nullptr);
   if (http_ == nullptr) return false;
   const std::string title = job_title(bytes, count);
-  jobId_ = cupsCreateJob(http_, destination_.c_str(), title.c_str(), 0, nullptr);
-  if (jobId_ > 0 && cupsStartDocument(http_, destination_.c_str(), jobId_, "copy", CUPS_FORMAT_TEXT, 1) ==
-                        HTTP_STATUS_CONTINUE)
+  jobId_ = cups.cupsCreateJob(http_, destination_.c_str(), title.c_str(), 0, nullptr);
+  if (jobId_ > 0 && cups.cupsStartDocument(http_, destination_.c_str(), jobId_, "copy", CUPS_FORMAT_TEXT,
+                                           1) == HTTP_STATUS_CONTINUE)
     return true;
-  if (jobId_ > 0) (void)cupsCancelJob2(http_, destination_.c_str(), jobId_, 0);
-  httpClose(http_);
+  if (jobId_ > 0) (void)cups.cupsCancelJob2(http_, destination_.c_str(), jobId_, 0);
+  cups.httpClose(http_);
   http_ = nullptr;
   return false;
 }
 
 bool CupsPrinters::finish_document() {
-  const ipp_status_t status = cupsFinishDocument(http_, destination_.c_str());
-  httpClose(http_);
+  const CupsFunctions& cups = *library_.functions();
+  const ipp_status_t status = cups.cupsFinishDocument(http_, destination_.c_str());
+  cups.httpClose(http_);
   http_ = nullptr;
   jobId_ = 0;
   return status <= IPP_STATUS_OK_EVENTS_COMPLETE;

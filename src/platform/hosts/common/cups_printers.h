@@ -13,14 +13,14 @@
 // streamed line by line over a connection of its own, each line pushed out
 // at once, so that a failure is seen at the line it hits and the retry of
 // that line sends it once. libcups from Debian does the talking: no shell,
-// no `lp`.
+// no `lp`. It is opened at the first question (cups_library.h); without it
+// every port has no printer.
 #pragma once
-
-#include <cups/cups.h>
 
 #include <string>
 
 #include "platform/hosts/common/character_map.h"
+#include "platform/hosts/common/cups_library.h"
 #include "platform/printer_ports.h"
 
 namespace folian {
@@ -47,6 +47,7 @@ class CupsPrinters final : public PrinterPorts {
   bool start_document(const std::uint8_t* bytes, std::size_t count);
   bool finish_document();
 
+  CupsLibrary library_;
   std::string bookTitle_;
   CharacterMap map_;
   bool jobOpen_ = false;

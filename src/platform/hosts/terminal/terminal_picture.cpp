@@ -1,9 +1,9 @@
 #include "platform/hosts/terminal/terminal_picture.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/zlib_library.h"
 
 namespace folian {
 
@@ -294,10 +294,13 @@ void encode_kitty(const TerminalPicture& picture, const CellArea& area, std::str
     const Rgb8 c = picture.colours[index];
     rgb.insert(rgb.end(), {c.red, c.green, c.blue});
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
+  // Without zlib the pixels go as they are.
+  const ZlibLibrary library;
+  const ZlibFunctions* zlib = library.functions();
+  uLongf packedSize = zlib != nullptr ? zlib->compressBound(static_cast<uLong>(rgb.size())) : 0;
   std::vector<unsigned char> packed(packedSize);
-  const bool zipped =
-      compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6) == Z_OK;
+  const bool zipped = zlib != nullptr && zlib->compress2(packed.data(), &packedSize, rgb.data(),
+                                                         static_cast<uLong>(rgb.size()), 6) == Z_OK;
   const unsigned char* payload = zipped ? packed.data() : rgb.data();
   const std::size_t payloadSize = zipped ? packedSize : rgb.size();
   std::string encoded;

@@ -12,8 +12,9 @@
 //     and allocator objects, it would still need the picture scaled first, and
 //     it adds a 433 kB library (Debian 12's libsixel1) to every install for
 //     one picture: more code at the call site to reach the same bytes.
-//   - the kitty graphics protocol: the pixels as zlib-compressed RGB (zlib is
-//     already linked for PNG), base64 in chunks, placed over a cell area.
+//   - the kitty graphics protocol: the pixels as zlib-compressed RGB (zlib,
+//     opened while the picture is packed), base64 in chunks, placed over a
+//     cell area.
 //   - Unicode half blocks: each cell shows two picture rows, the upper pixel
 //     as the ink of U+2580 and the lower as its background, each the area
 //     average (a box filter) of the picture pixels it covers.
