@@ -1,14 +1,19 @@
 #include "book/section_words.h"
 
+#include <algorithm>
+
 namespace folian {
 
 void SectionWords::clear() {
-  masks_.fill(0);
+  entryCount_ = 0;
   usable_ = false;
 }
 
 void SectionWords::build(const Vocabulary& vocabulary, TokenReader& reader) {
   clear();
+  const std::uint32_t entries = vocabulary.entry_count();
+  entryCount_ = entries < masks_.size() ? entries : static_cast<std::uint32_t>(masks_.size());
+  std::fill_n(masks_.begin(), entryCount_, SectionMask{0});
   const auto last = static_cast<int>(SectionCount);
   for (int s = 0; s < last; ++s) {
     if (vocabulary.section_start(s + 1) < vocabulary.section_start(s)) return;
@@ -21,7 +26,7 @@ void SectionWords::build(const Vocabulary& vocabulary, TokenReader& reader) {
     reader.seek_section(vocabulary.section_seek(s));
     reader.read_each(tokens, [&](const WordToken& token) {
       const std::uint32_t entry = vocabulary.word_for(token.wordClass, token.value);
-      if (entry < masks_.size()) masks_[entry] |= bit;
+      if (entry < entryCount_) masks_[entry] |= bit;
       return true;
     });
   }

@@ -31,13 +31,16 @@ class SectionWords {
   // The sections that hold entry `entry` (all of them without an index).
   SectionMask sections_holding(std::uint32_t entry) const {
     if (!usable_) return AllSections;
-    return entry < masks_.size() ? masks_[entry] : 0;
+    return entry < entryCount_ ? masks_[entry] : 0;
   }
 
   static constexpr SectionMask AllSections = (SectionMask{1} << (SectionCount - 1) << 1) - 1;
 
  private:
-  std::array<SectionMask, VocabularyEntriesMax> masks_{};
+  // Left unset until a book is indexed, so that only a book's own entries are
+  // ever touched: entries from entryCount_ on are never read.
+  std::array<SectionMask, VocabularyEntriesMax> masks_;
+  std::uint32_t entryCount_ = 0;
   bool usable_ = false;
 };
 
