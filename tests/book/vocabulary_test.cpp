@@ -215,7 +215,7 @@ TEST_F(VocabularyTest, FilesThatBreakALimitOrARuleAreRefused) {
        [](VocabularyFixture& f) {
          f.spelling.insert(f.spelling.end(), {1, 1});
        }},
-      {"text shorter than the words", [](VocabularyFixture& f) { f.spelling.resize(f.spelling.size() - 2); }},
+      {"text shorter than the words", [](VocabularyFixture& f) { f.spelling.erase(f.spelling.end() - 2, f.spelling.end()); }},
       {"escape cut by the end",
        [](VocabularyFixture& f) {
          f = one_class({1}, 1, {1, 14});
