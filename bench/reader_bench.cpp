@@ -17,6 +17,7 @@
 #include "book/cp437.h"
 #include "compiler.h"
 #include "layout/book_fixture.h"
+#include "layout/huge_section_book.h"
 #include "reader/find.h"
 #include "support/books.h"
 
@@ -38,19 +39,7 @@ BookBytes sherlock() {
     std::fprintf(stderr, "reader_bench: %s does not compile: %s\n", path.c_str(), result.error.c_str());
     std::exit(1);
   }
-  BookBytes book;
-  const auto& dco = result.book.dco;
-  const std::size_t patch = 2 + (dco[0] | static_cast<std::size_t>(dco[1]) << 8);
-  book.vocabulary.assign(dco.begin() + static_cast<std::ptrdiff_t>(patch), dco.end());
-  const auto& tco = result.book.tco;
-  for (std::size_t i = 0; i < tco.size(); i += 4) {
-    std::uint32_t word = 0;
-    for (std::size_t k = 0; k < 4 && i + k < tco.size(); ++k)
-      word |= static_cast<std::uint32_t>(tco[i + k]) << (8 * k);
-    book.stream.push_back(word);
-  }
-  book.stream.push_back(0);
-  return book;
+  return test_book_of(result.book).bytes;
 }
 
 struct FindBench {

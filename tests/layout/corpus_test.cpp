@@ -8,6 +8,7 @@
 
 #include "compiler.h"
 #include "layout/book_fixture.h"
+#include "layout/huge_section_book.h"
 #include "layout/paging_properties.h"
 
 namespace folian::test {
@@ -25,18 +26,9 @@ CorpusBook compile_corpus(const std::string& name) {
   const make::CompileResult result = make::compile_plain(text.str());
   EXPECT_TRUE(result.ok) << result.error;
   CorpusBook book;
-  const auto& dco = result.book.dco;
-  const std::size_t patch = 2 + (dco[0] | static_cast<std::size_t>(dco[1]) << 8);
-  book.bytes.vocabulary.assign(dco.begin() + static_cast<std::ptrdiff_t>(patch), dco.end());
-  const auto& tco = result.book.tco;
-  for (std::size_t i = 0; i + 3 < tco.size() + 3; i += 4) {
-    std::uint32_t word = 0;
-    for (std::size_t k = 0; k < 4; ++k)
-      if (i + k < tco.size()) word |= static_cast<std::uint32_t>(tco[i + k]) << (8 * k);
-    book.bytes.stream.push_back(word);
-  }
-  book.bytes.stream.push_back(0);
-  book.chapters = result.book.info.chapterFirstSection;
+  const CompiledTestBook compiled = test_book_of(result.book);
+  book.bytes = compiled.bytes;
+  book.chapters = compiled.chapters;
   return book;
 }
 

@@ -14,6 +14,7 @@
 #include "book/section_words.h"
 #include "compiler.h"
 #include "layout/book_fixture.h"
+#include "layout/huge_section_book.h"
 #include "reader/find.h"
 #include "support/books.h"
 
@@ -26,20 +27,8 @@ BookBytes corpus_bytes(const std::string& stem) {
   text << file.rdbuf();
   const make::CompileResult result = make::compile_plain(text.str());
   EXPECT_TRUE(result.ok) << stem << ": " << result.error;
-  BookBytes book;
-  if (!result.ok) return book;
-  const auto& dco = result.book.dco;
-  const std::size_t patch = 2 + (dco[0] | static_cast<std::size_t>(dco[1]) << 8);
-  book.vocabulary.assign(dco.begin() + static_cast<std::ptrdiff_t>(patch), dco.end());
-  const auto& tco = result.book.tco;
-  for (std::size_t i = 0; i < tco.size(); i += 4) {
-    std::uint32_t word = 0;
-    for (std::size_t k = 0; k < 4 && i + k < tco.size(); ++k)
-      word |= static_cast<std::uint32_t>(tco[i + k]) << (8 * k);
-    book.stream.push_back(word);
-  }
-  book.stream.push_back(0);
-  return book;
+  if (!result.ok) return {};
+  return test_book_of(result.book).bytes;
 }
 
 const std::array<std::uint32_t, 256>& cp437() {
