@@ -1,6 +1,7 @@
 #include "platform/hosts/terminal/terminal_run.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -187,6 +188,10 @@ int run_on_terminal(int argc, char** argv, TerminalProgram program, BuiltinBytes
   host.take_typed(typed);
   auto pc = std::make_unique<Pc>(host, config);
   const RomFontStatus font = install_rom_font(*pc);
+  // Start-up's temporaries (the console font's decompression, terminfo's
+  // reading) are freed; their pages go back rather than stay resident for the
+  // whole session.
+  malloc_trim(0);
 
   const int code = program(*pc);
 
