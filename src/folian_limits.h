@@ -44,13 +44,17 @@ inline constexpr std::size_t TokenLoadPieceBytes = 16'000;
 // far), kept per section and layout settings, so that a backward move or a
 // re-lay lays about a page instead of the whole section. The pool is shared
 // by the keys; a key that alone fills it keeps every other checkpoint and
-// doubles its spacing.
-inline constexpr std::size_t RowCacheCheckpoints = 2'048;
+// doubles its spacing. Sized so that a section of 120k tokens of prose keeps a
+// checkpoint every eight lines at the usual margins (about 9,500 lines), as an
+// ordinary section does, in 90 KB; a line starting with more than 12 cells
+// (a long carried word) is rare enough that waiting for the next line costs
+// nothing measurable.
+inline constexpr std::size_t RowCacheCheckpoints = 1'280;
 inline constexpr std::size_t RowCacheChunkCheckpoints = 64;  // the pool is handed out in chunks
 inline constexpr std::size_t RowCacheKeys = 8;               // sections and settings kept at once
-inline constexpr int RowCacheStrideLines = 4;                // lines between checkpoints to begin with
-inline constexpr int RowCacheLineCells = 24;                 // a line holding more waits for the next token
-inline constexpr std::size_t RowCacheCheckpointBytesMax = 96;
+inline constexpr int RowCacheStrideLines = 8;                // lines between checkpoints to begin with
+inline constexpr int RowCacheLineCells = 12;                 // a line holding more waits for the next token
+inline constexpr std::size_t RowCacheCheckpointBytesMax = 72;
 inline constexpr std::size_t RowCacheBytes = RowCacheCheckpoints * RowCacheCheckpointBytesMax;
 // Stream marks: the token reader's place every 1,024 tokens of a section, so
 // that a resume inside a section reads at most that many tokens.
