@@ -97,7 +97,9 @@ class BookmarkStore {
   BookmarkView view_at(std::size_t offset) const;
   std::size_t offset_of(std::size_t index) const;  // index counted from 1, within count
 
-  std::array<std::uint8_t, BookmarkStoreBytes> bytes_{};
+  // Only the bytes in use are ever read, so the store is not cleared: its
+  // pages are touched as bookmarks fill it.
+  std::array<std::uint8_t, BookmarkStoreBytes> bytes_;
   std::uint16_t count_ = 0;
   std::uint16_t used_ = 0;
 };

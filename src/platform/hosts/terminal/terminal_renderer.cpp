@@ -51,10 +51,6 @@ std::uint64_t row_hash(const ResolvedCell* row) {
   return hash;
 }
 
-bool same_row(const ResolvedCell* a, const ResolvedCell* b) {
-  return std::equal(a, a + ScreenColumns, b);
-}
-
 // How far the rows of `after` moved against `before` (`count` rows each):
 // k > 0 when after[r] is before[r + k] (the content went up k rows), k < 0
 // when it went down, 0 when no whole-row move explains more rows than none.
@@ -184,11 +180,13 @@ void TerminalRenderer::render(const DisplayView& display, std::string& out) {
   }
   resolve(display);
   const CursorState cursor = wanted_cursor(display);
+  std::array<std::uint64_t, ScreenRows> rows;
+  for (int r = 0; r < ScreenRows; ++r) rows[static_cast<std::size_t>(r)] = row_hash(frame_row(r));
   // An idle frame most often shows what the last one did: nothing to look for.
   const bool unchanged =
-      previousKnown_ && shown_ == Shown::Text && viewTop_ == drawnTop_ && frame_ == previous_;
-  const int top = unchanged ? cursor_view_top(cursor, viewTop_) : choose_view_top(cursor);
-  if (!unchanged) previous_ = frame_;
+      previousKnown_ && shown_ == Shown::Text && viewTop_ == drawnTop_ && rows == previousRows_;
+  const int top = unchanged ? cursor_view_top(cursor, viewTop_) : choose_view_top(cursor, rows);
+  previousRows_ = rows;
   previousKnown_ = true;
   const std::size_t before = out.size();
   if (shown_ != Shown::Text) {
@@ -224,13 +222,11 @@ void TerminalRenderer::scroll_moved_rows(std::string& out) {
 // row still on it is where the scroll put it and not all of them are blank;
 // 0 for anything else (a new page that happens to share blank rows with the
 // last is a new page).
-int TerminalRenderer::page_scroll() const {
-  std::uint64_t before[ScreenRows]{};
-  std::uint64_t after[ScreenRows]{};
+int TerminalRenderer::page_scroll(const std::array<std::uint64_t, ScreenRows>& rows) const {
+  const std::uint64_t* before = previousRows_.data();
+  const std::uint64_t* after = rows.data();
   bool blank[ScreenRows]{};
   for (int r = 0; r < ScreenRows; ++r) {
-    before[r] = row_hash(&previous_[static_cast<std::size_t>(r * ScreenColumns)]);
-    after[r] = row_hash(frame_row(r));
     const ResolvedCell* row = frame_row(r);
     blank[r] = std::all_of(row, row + ScreenColumns, [&](const ResolvedCell& c) { return c == row[0]; }) &&
                row[0].ch == 0x20;
@@ -259,7 +255,7 @@ int TerminalRenderer::cursor_view_top(const CursorState& cursor, int top) {
   return cursor.row == 0 ? 0 : top;
 }
 
-int TerminalRenderer::choose_view_top(const CursorState& cursor) {
+int TerminalRenderer::choose_view_top(const CursorState& cursor, const std::array<std::uint64_t, ScreenRows>& rows) {
   viewRows_ = std::min(rows_, ScreenRows);
   originRow_ = (rows_ - viewRows_) / 2;
   originColumn_ = (columns_ - ScreenColumns) / 2;
@@ -273,10 +269,9 @@ int TerminalRenderer::choose_view_top(const CursorState& cursor) {
     top = 0;
     lastRowSeen_ = false;
   } else {
-    const int shift = page_scroll();
-    const bool firstChanged = !same_row(&previous_[0], frame_row(0));
-    const bool lastChanged =
-        !same_row(&previous_[static_cast<std::size_t>(lastRow * ScreenColumns)], frame_row(lastRow));
+    const int shift = page_scroll(rows);
+    const bool firstChanged = rows[0] != previousRows_[0];
+    const bool lastChanged = rows[lastRow] != previousRows_[lastRow];
     if (shift > 0) {
       top = 1;  // read forwards: the new lines came in at the bottom
     } else if (shift < 0) {

@@ -106,8 +106,8 @@ class TerminalRenderer {
   using Frame = std::array<ResolvedCell, ScreenRows * ScreenColumns>;
 
   void resolve(const DisplayView& display);
-  int choose_view_top(const CursorState& cursor);
-  int page_scroll() const;
+  int choose_view_top(const CursorState& cursor, const std::array<std::uint64_t, ScreenRows>& rows);
+  int page_scroll(const std::array<std::uint64_t, ScreenRows>& rows) const;
   int cursor_view_top(const CursorState& cursor, int top);
   void scroll_moved_rows(std::string& out);
   void start_text(std::string& out);
@@ -141,7 +141,9 @@ class TerminalRenderer {
   bool lastRowSeen_ = true;
   Shown shown_ = Shown::Unknown;
   Frame frame_{};
-  Frame previous_{};  // the frame before, to tell where the page moved
+  // The frame before, one hash a row: enough to tell where the page moved
+  // (what is drawn is always compared cell by cell with `last_`).
+  std::array<std::uint64_t, ScreenRows> previousRows_{};
   bool previousKnown_ = false;
   Frame last_{};  // what the terminal shows, by view row
   bool penKnown_ = false;
