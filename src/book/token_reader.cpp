@@ -6,11 +6,6 @@
 
 namespace folian {
 
-namespace {
-
-
-}  // namespace
-
 void TokenReader::attach(const std::uint32_t* words, std::uint32_t wordCount) {
   words_ = words;
   wordCount_ = words == nullptr ? 0 : wordCount;

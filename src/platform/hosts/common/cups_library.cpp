@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/library_function.h"
+
 namespace folian {
 
 namespace {
@@ -9,34 +11,32 @@ namespace {
 // The run-time name of the library the Debian package libcups2 holds.
 constexpr char CupsLibraryName[] = "libcups.so.2";
 
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  return function != nullptr;
-}
-
 bool resolve_all(void* library, CupsFunctions& f) {
-  return resolve(library, "cupsGetDests2", f.cupsGetDests2) &&
-         resolve(library, "cupsFreeDests", f.cupsFreeDests) &&
-         resolve(library, "cupsGetDest", f.cupsGetDest) &&
-         resolve(library, "cupsGetOption", f.cupsGetOption) &&
-         resolve(library, "cupsDoRequest", f.cupsDoRequest) && resolve(library, "cupsServer", f.cupsServer) &&
-         resolve(library, "cupsEncryption", f.cupsEncryption) &&
-         resolve(library, "cupsCreateJob", f.cupsCreateJob) &&
-         resolve(library, "cupsStartDocument", f.cupsStartDocument) &&
-         resolve(library, "cupsWriteRequestData", f.cupsWriteRequestData) &&
-         resolve(library, "cupsFinishDocument", f.cupsFinishDocument) &&
-         resolve(library, "cupsCancelJob2", f.cupsCancelJob2) &&
-         resolve(library, "httpAssembleURI", f.httpAssembleURI) &&
-         resolve(library, "httpConnect2", f.httpConnect2) &&
-         resolve(library, "httpFlushWrite", f.httpFlushWrite) && resolve(library, "httpClose", f.httpClose) &&
-         resolve(library, "ippPort", f.ippPort) && resolve(library, "ippNewRequest", f.ippNewRequest) &&
-         resolve(library, "ippAddString", f.ippAddString) &&
-         resolve(library, "ippAddStrings", f.ippAddStrings) &&
-         resolve(library, "ippGetStatusCode", f.ippGetStatusCode) &&
-         resolve(library, "ippFindAttribute", f.ippFindAttribute) &&
-         resolve(library, "ippGetInteger", f.ippGetInteger) &&
-         resolve(library, "ippGetBoolean", f.ippGetBoolean) && resolve(library, "ippDelete", f.ippDelete);
+  return resolve_function(library, "cupsGetDests2", f.cupsGetDests2) &&
+         resolve_function(library, "cupsFreeDests", f.cupsFreeDests) &&
+         resolve_function(library, "cupsGetDest", f.cupsGetDest) &&
+         resolve_function(library, "cupsGetOption", f.cupsGetOption) &&
+         resolve_function(library, "cupsDoRequest", f.cupsDoRequest) &&
+         resolve_function(library, "cupsServer", f.cupsServer) &&
+         resolve_function(library, "cupsEncryption", f.cupsEncryption) &&
+         resolve_function(library, "cupsCreateJob", f.cupsCreateJob) &&
+         resolve_function(library, "cupsStartDocument", f.cupsStartDocument) &&
+         resolve_function(library, "cupsWriteRequestData", f.cupsWriteRequestData) &&
+         resolve_function(library, "cupsFinishDocument", f.cupsFinishDocument) &&
+         resolve_function(library, "cupsCancelJob2", f.cupsCancelJob2) &&
+         resolve_function(library, "httpAssembleURI", f.httpAssembleURI) &&
+         resolve_function(library, "httpConnect2", f.httpConnect2) &&
+         resolve_function(library, "httpFlushWrite", f.httpFlushWrite) &&
+         resolve_function(library, "httpClose", f.httpClose) &&
+         resolve_function(library, "ippPort", f.ippPort) &&
+         resolve_function(library, "ippNewRequest", f.ippNewRequest) &&
+         resolve_function(library, "ippAddString", f.ippAddString) &&
+         resolve_function(library, "ippAddStrings", f.ippAddStrings) &&
+         resolve_function(library, "ippGetStatusCode", f.ippGetStatusCode) &&
+         resolve_function(library, "ippFindAttribute", f.ippFindAttribute) &&
+         resolve_function(library, "ippGetInteger", f.ippGetInteger) &&
+         resolve_function(library, "ippGetBoolean", f.ippGetBoolean) &&
+         resolve_function(library, "ippDelete", f.ippDelete);
 }
 
 }  // namespace
