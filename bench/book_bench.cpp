@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <set>
@@ -67,7 +69,7 @@ struct StreamFixture {
     const std::uint32_t limits[] = {15, 32, 128, 256, 512, 4'096};
     const int weights[] = {40, 20, 15, 10, 8, 5, 2};  // class 6: the once-only code
     std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
-    while (w.position() + 18 <= folian::TokenStreamWordsMax * 32) {
+    while (w.position() + 18 <= folian::RawDataBytes * 8) {
       const int c = pick(random);
       if (c == 6) {
         w.once_only();
@@ -80,7 +82,19 @@ struct StreamFixture {
     for (std::uint32_t word : w.words()) {
       for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(word >> (8 * k)));
     }
-    stream->load(bytes.data(), bytes.size());
+    bytes.resize(std::min(bytes.size(), folian::RawDataBytes));  // the last word's padding
+    if (!stream->load(bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "the stream fixture does not fit the raw data area\n");
+      std::abort();
+    }
+  }
+
+  // A reader at the stream's first token.
+  folian::TokenReader reader() const {
+    folian::TokenReader reader;
+    reader.attach(stream->words(), stream->word_count());
+    reader.prime(32);
+    return reader;
   }
 };
 
@@ -88,9 +102,7 @@ void TokenStreamRead(benchmark::State& state) {
   static const StreamFixture fixture;
   std::uint64_t tokens = 0;
   for (auto _ : state) {
-    folian::TokenReader reader;
-    reader.attach(fixture.stream->words(), fixture.stream->word_count());
-    reader.prime(32);
+    folian::TokenReader reader = fixture.reader();
     std::uint32_t sum = 0;
     for (std::uint32_t i = 0; i < fixture.tokenCount; ++i) sum += reader.read_token().value;
     benchmark::DoNotOptimize(sum);
@@ -105,9 +117,7 @@ void TokenStreamScan(benchmark::State& state) {
   static const StreamFixture fixture;
   std::uint64_t tokens = 0;
   for (auto _ : state) {
-    folian::TokenReader reader;
-    reader.attach(fixture.stream->words(), fixture.stream->word_count());
-    reader.prime(32);
+    folian::TokenReader reader = fixture.reader();
     std::uint32_t count = 0;
     while (count < fixture.tokenCount && !reader.overran())
       benchmark::DoNotOptimize(reader.scan_to_class(5, count));
@@ -122,9 +132,7 @@ void TokenStreamReadEach(benchmark::State& state) {
   static const StreamFixture fixture;
   std::uint64_t tokens = 0;
   for (auto _ : state) {
-    folian::TokenReader reader;
-    reader.attach(fixture.stream->words(), fixture.stream->word_count());
-    reader.prime(32);
+    folian::TokenReader reader = fixture.reader();
     std::uint32_t sum = 0;
     tokens += reader.read_each(fixture.tokenCount, [&sum](const folian::WordToken& token) {
       sum += token.value;
