@@ -62,7 +62,9 @@ Layout::Flow Layout::arrive_inside_note() {
   marginsChangedInNote_ = false;
   checkpointLine_ = NoCheckpoint;  // the note's saved state changes below
   rowStarts_[0].tokenNumber = tokenCounter_;
-  int wanted = target_.remaining;
+  // A damaged stream or place may ask for more characters than the token
+  // has (none, for a word outside the vocabulary): the token's own are all.
+  int wanted = target_.remaining <= tokenLength_ ? target_.remaining : tokenLength_;
   int k = tokenLength_;
   int place = 0;
   for (; place < tokenLength_ && k != wanted; ++place, --k) {
